@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/state/exercise_state.h"
+#include "platform/controls.h"
+
+// The one window of the program. Its handlers and procedures share the
+// exercise state that it is.
+class Form1 : public ExerciseState
+{
+public:
+    Form1();
+    void show() { Me.show(); }
+
+    // Controls in the order the window creates them.
+    platform::Window Me{"Form1", 2280, 1980, 14820, 8745};
+    platform::Button Command7{Me, {"Вопросы", 13200, 4440, 1455, 495, 9.75}};
+    platform::Button Command6{Me, {"MAX", 11400, 7200, 1575, 495, 13.5}};
+    platform::Button Command5{Me, {"MIN", 13200, 7200, 1455, 495, 13.5}};
+    platform::Button Command4{Me, {"Точки", 13200, 5280, 1455, 495, 12}};
+    platform::CheckBox Check1{Me, {"Помощь Линии", 11400, 6000, 1575, 615, 12}};
+    platform::Button Command3{Me, {"Очистить", 13200, 6120, 1455, 495, 12}};
+    platform::Button Command2{Me, {"Массив2", 11400, 8040, 1575, 495, 12}};
+    platform::Button Command1{Me, {"Массив1", 13200, 8040, 1455, 495, 12}};
+    platform::PictureBox Picture1{Me, {"", 0, 0, 9135, 8655}};
+    platform::Image Image2{Me, {"", 9480, 3600, 2415, 2295}, ":/assets/refusal.svg"};
+    platform::Image Image1{Me, {"", 9480, 3600, 2415, 2295}, ":/assets/approval.svg"};
+    platform::Label Label3{Me, {"Проверка", 11280, 6720, 3375, 975, 13.5}};
+    platform::Label Label2{Me, {"Label2", 9480, 120, 5175, 2175, 12, true}};
+    platform::Label Label1{Me, {"Label1", 9480, 2640, 5175, 735, 12, true}};
+
+    void Form_Load();
+    void Form_Resize();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Check1_Click();
+    void Label3_Click();
+    void Picture1_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
+
+    void Оси();
+    void Graf();
+    void sort1();
+    void sort2();
+    void мин();
+    void макс();
+
+private:
+    void plotSlots(int last, int step);
+    void flatten();
+};

@@ -1,0 +1,279 @@
+#include "platform/controls.h"
+#include "platform/canvas.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+constexpr double twipsPerPixel = 15;
+
+int pixels(int twips)
+{
+    return int(std::lround(twips / twipsPerPixel));
+}
+
+QFont captionFont(double points)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(true);
+    font.setPointSizeF(points);
+    return font;
+}
+
+// A check box whose caption wraps onto a second line when it is too long for the box.
+class WrappingCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        option.rect = QRect(QPoint(indicator.left(), (height() - indicator.height()) / 2), indicator.size());
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+        const int gap = style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+        const QRect textRect = rect().adjusted(option.rect.right() + gap + 1, 0, 0, 0);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+        if (hasFocus())
+            painter.drawRect(textRect.adjusted(0, 1, -1, -2));
+    }
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+// A label that reports a click of the left button, as a button does.
+class ClickLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+            clicked();
+        pressed = false;
+    }
+
+private:
+    bool pressed = false;
+};
+
+class ImageWidget : public QWidget
+{
+public:
+    ImageWidget(const char *picture, QWidget *parent) : QWidget(parent), renderer(QString::fromUtf8(picture)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        renderer.render(&painter, rect());
+    }
+
+private:
+    QSvgRenderer renderer;
+};
+} // namespace
+
+class WindowWidget : public Canvas
+{
+public:
+    WindowWidget() : Canvas(QPalette().color(QPalette::Window)) {}
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (resized)
+            resized();
+    }
+};
+
+class PictureWidget : public Canvas
+{
+public:
+    explicit PictureWidget(QWidget *parent) : Canvas(Qt::white, parent) {}
+    PictureBox::MouseHandler pressed;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!pressed)
+            return;
+        const std::int16_t button = event->button() == Qt::LeftButton    ? 1
+                                    : event->button() == Qt::RightButton ? 2
+                                    : event->button() == Qt::MiddleButton ? 4
+                                                                          : 8;
+        const Qt::KeyboardModifiers keys = event->modifiers();
+        const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
+                                                | (keys & Qt::AltModifier ? 4 : 0));
+        const QPointF at = toUser(event->position());
+        pressed(button, shift, float(at.x()), float(at.y()));
+    }
+    // A quick second press is still a press of its own.
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+};
+
+Window::Window(const char *title, int left, int top, int width, int height) : Window(new WindowWidget)
+{
+    form->setWindowTitle(QString::fromUtf8(title));
+    form->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+Window::Window(WindowWidget *widget) : Surface(widget), form(widget) {}
+Window::~Window() = default;
+int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
+int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
+void Window::show() { form->show(); }
+void Window::onResize(std::function<void()> handler) { form->resized = std::move(handler); }
+QWidget *Window::widget() const { return form.get(); }
+
+Control::Control(QWidget *widget, const Design &design)
+    : control(widget), x(design.left), y(design.top), w(design.width), h(design.height)
+{
+    if (design.fontSize > 0)
+        control->setFont(captionFont(design.fontSize));
+    setCaption(design.caption);
+    place();
+}
+
+void Control::place()
+{
+    control->setGeometry(pixels(x), pixels(y), pixels(w), pixels(h));
+}
+
+void Control::move(int left, int top)
+{
+    x = left;
+    y = top;
+    place();
+}
+
+void Control::resize(int width, int height)
+{
+    w = width;
+    h = height;
+    place();
+}
+
+bool Control::isVisible() const
+{
+    return control->isVisibleTo(control->window());
+}
+
+void Control::setVisible(bool visible)
+{
+    control->setVisible(visible);
+}
+
+std::string Control::caption() const
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->text().toStdString();
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->text().toStdString();
+    return {};
+}
+
+void Control::setCaption(const std::string &caption)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(QString::fromStdString(caption));
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(QString::fromStdString(caption));
+}
+
+Button::Button(Window &window, const Design &design) : Control(new QPushButton(window.widget()), design) {}
+
+void Button::onClick(std::function<void()> handler)
+{
+    QObject::connect(static_cast<QPushButton *>(widget()), &QPushButton::clicked, widget(), [handler] { handler(); });
+}
+
+CheckBox::CheckBox(Window &window, const Design &design) : Control(new WrappingCheckBox(window.widget()), design) {}
+
+int CheckBox::value() const
+{
+    return static_cast<QCheckBox *>(widget())->isChecked() ? 1 : 0;
+}
+
+void CheckBox::setValue(int value)
+{
+    static_cast<QCheckBox *>(widget())->setChecked(value == 1);
+}
+
+void CheckBox::onClick(std::function<void()> handler)
+{
+    QObject::connect(static_cast<QCheckBox *>(widget()), &QCheckBox::clicked, widget(), [handler] { handler(); });
+}
+
+Label::Label(Window &window, const Design &design) : Control(new ClickLabel(window.widget()), design)
+{
+    auto *label = static_cast<ClickLabel *>(widget());
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (design.whiteBackground) {
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        label->setPalette(palette);
+    }
+    // Labels lie beneath buttons, the check box and the chart box.
+    label->lower();
+}
+
+void Label::onClick(std::function<void()> handler)
+{
+    static_cast<ClickLabel *>(widget())->clicked = std::move(handler);
+}
+
+Image::Image(Window &window, const Design &design, const char *picture)
+    : Control(new ImageWidget(picture, window.widget()), design)
+{
+    widget()->lower();
+}
+
+PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new PictureWidget(window.widget()), design) {}
+
+PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(widget, design), Surface(widget), box(widget)
+{
+    box->setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureBox::onMouseDown(MouseHandler handler)
+{
+    box->pressed = std::move(handler);
+}
+
+void setTabOrder(std::initializer_list<const Control *> controls)
+{
+    const Control *previous = nullptr;
+    for (const Control *control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous->widget(), control->widget());
+        previous = control;
+    }
+}
+
+} // namespace platform

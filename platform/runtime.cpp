@@ -1,0 +1,48 @@
+#include "platform/runtime.h"
+
+#include <QString>
+#include <QTime>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+namespace platform {
+
+namespace {
+std::mt19937 &generator()
+{
+    static std::mt19937 engine;
+    return engine;
+}
+std::optional<std::uint32_t> fixedSeed;
+} // namespace
+
+float Rnd()
+{
+    // 24 random bits make a float in [0, 1) exactly, never rounding up to 1.
+    return float(generator()() >> 8) * 0x1p-24f;
+}
+
+void Randomize()
+{
+    // Milliseconds, so that two exercises made within one second differ.
+    const auto seed = fixedSeed ? *fixedSeed : std::uint32_t(QTime::currentTime().msecsSinceStartOfDay());
+    generator().seed(seed);
+}
+
+void fixRandomSeed(std::uint32_t seed)
+{
+    fixedSeed = seed;
+}
+
+std::string numberText(double value)
+{
+    const double magnitude = std::fabs(value);
+    const QString digits = magnitude == std::floor(magnitude) && magnitude < 1e15
+                               ? QString::number(qint64(magnitude))
+                               : QString::number(magnitude, 'g', 7);
+    return (value < 0 ? "-" : " ") + digits.toStdString();
+}
+
+} // namespace platform

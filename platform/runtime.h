@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// 24 bits with red in the low byte; a value above 0xFFFFFF is accepted too.
+using Color = std::int32_t;
+constexpr Color Black = 0;
+constexpr Color Red = 255;
+constexpr Color Blue = 0xFF0000;
+constexpr Color White = 0xFFFFFF;
+
+// Uniform in [0, 1).
+float Rnd();
+// Reseeds from the time of day, in seconds since midnight.
+void Randomize();
+// Makes every later Randomize() reseed with this seed instead of the clock.
+void fixRandomSeed(std::uint32_t seed);
+
+// A minus sign for a negative value, one blank otherwise, then the digits.
+std::string numberText(double value);
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the tests need to see and press the window as a pupil does.
+
+#include "app/form1.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+
+// Shows the window with the client size given in pixels and waits for its layout.
+inline void showAt(Form1 &form, int width, int height)
+{
+    form.Me.widget()->resize(width, height);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.Me.widget()));
+}
+
+// The pixel in the chart box that shows chart point (x, y).
+inline QPoint chartPixel(const Form1 &form, double x, double y)
+{
+    const QWidget *box = form.Picture1.widget();
+    return {int(std::floor((x + 100) * box->width() / 200)), int(std::floor((100 - y) * box->height() / 200))};
+}
+
+// The window's own surface, with the chart box out of the way.
+inline QImage windowImage(Form1 &form)
+{
+    form.Picture1.setVisible(false);
+    return form.Me.widget()->grab().toImage();
+}
+
+inline QRgb windowBackground(const Form1 &form)
+{
+    return form.Me.widget()->palette().color(QPalette::Window).rgb();
+}
+
+inline QImage chartImage(const Form1 &form)
+{
+    return form.Picture1.widget()->grab().toImage();
+}
+
+inline QRgb chartColor(const Form1 &form, double x, double y)
+{
+    return chartImage(form).pixel(chartPixel(form, x, y)) & 0xFFFFFF;
+}
+
+// Whether any pixel in the rectangle between the two points differs from the background.
+inline bool inkBetween(const QImage &image, QPoint a, QPoint b, QRgb background = 0xFFFFFF)
+{
+    for (int x = std::min(a.x(), b.x()); x <= std::max(a.x(), b.x()); ++x)
+        for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+                return true;
+    return false;
+}
+
+inline void pressChart(Form1 &form, double x, double y, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
+    QTest::mouseRelease(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
+}

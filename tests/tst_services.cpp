@@ -1,0 +1,124 @@
+#include "chart.h"
+
+#include "platform/canvas.h"
+
+#include <QFontMetricsF>
+
+class ServicesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numberText_data();
+    void numberText();
+    void printMovesThePrintPosition();
+    void printOnTheChartStartsTheNextLineAtItsLeftEdge();
+    void clsErasesAndResetsThePrintPosition();
+    void randomStaysInItsRange();
+    void fixedSeedRepeats();
+    void everyPlotColourShowsOnWhite_data();
+    void everyPlotColourShowsOnWhite();
+};
+
+void ServicesTest::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("positive") << 42.0 << " 42";
+    QTest::newRow("zero") << 0.0 << " 0";
+    QTest::newRow("negative") << -37.0 << "-37";
+    QTest::newRow("hundred") << -100.0 << "-100";
+    QTest::newRow("count at its cap") << 32767.0 << " 32767";
+}
+
+void ServicesTest::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(platform::numberText(value)), text);
+}
+
+void ServicesTest::printMovesThePrintPosition()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    const QFontMetricsF metrics(form.Me.widget()->font());
+    form.Me.Print({5.0, "ab"}, platform::StayOnLine);
+    QCOMPARE(form.Me.currentX(), metrics.horizontalAdvance(QStringLiteral(" 5 ab")) * 15);
+    QCOMPARE(form.Me.currentY(), 0.0);
+    form.Me.Print({-7.0});
+    QCOMPARE(form.Me.currentX(), 0.0);
+    QCOMPARE(form.Me.currentY(), metrics.height() * 15);
+    // The text lies on the window's own surface, at the top left corner, under the chart box.
+    const QImage window = windowImage(form);
+    // The number after the continued line follows its text at once.
+    const int textWidth = int(metrics.horizontalAdvance(QStringLiteral(" 5 ab-7")));
+    QVERIFY(inkBetween(window, {0, 0}, {textWidth, int(metrics.height())}, windowBackground(form)));
+    QVERIFY(!inkBetween(window, {textWidth + 2, 0}, {textWidth + 40, int(metrics.height()) - 2}, windowBackground(form)));
+}
+
+void ServicesTest::printOnTheChartStartsTheNextLineAtItsLeftEdge()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    form.Picture1.PSet(10, 20, platform::White);
+    form.Picture1.Print({"x"});
+    QCOMPARE(form.Picture1.currentX(), -100.0);
+    QVERIFY(form.Picture1.currentY() < 20);
+    QVERIFY(inkBetween(chartImage(form), chartPixel(form, 10, 20), chartPixel(form, 15, 15)));
+    form.Picture1.LineStep(0, 0, 10, 0);
+    QCOMPARE(form.Picture1.currentX(), -90.0);
+}
+
+void ServicesTest::clsErasesAndResetsThePrintPosition()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    form.Me.Print({"some text"});
+    form.Me.Cls();
+    QCOMPARE(form.Me.currentX(), 0.0);
+    QCOMPARE(form.Me.currentY(), 0.0);
+    QVERIFY(!inkBetween(windowImage(form), {0, 0}, {100, 30}, windowBackground(form)));
+}
+
+void ServicesTest::randomStaysInItsRange()
+{
+    platform::fixRandomSeed(7);
+    platform::Randomize();
+    double sum = 0;
+    const int draws = 200000;
+    for (int k = 0; k < draws; ++k) {
+        const float r = platform::Rnd();
+        QVERIFY(r >= 0.0f && r < 1.0f);
+        sum += r;
+    }
+    QVERIFY(qAbs(sum / draws - 0.5) < 0.01);
+}
+
+void ServicesTest::fixedSeedRepeats()
+{
+    platform::fixRandomSeed(12345);
+    platform::Randomize();
+    const float first = platform::Rnd(), second = platform::Rnd();
+    platform::Randomize();
+    QCOMPARE(platform::Rnd(), first);
+    QCOMPARE(platform::Rnd(), second);
+}
+
+void ServicesTest::everyPlotColourShowsOnWhite_data()
+{
+    QTest::addColumn<int>("color");
+    QTest::newRow("black") << 0;
+    QTest::newRow("just above 24 bits") << 0x1000000;
+    QTest::newRow("white in the low bits") << 0x1FFFFFF;
+    QTest::newRow("largest plot colour") << 99999999;
+}
+
+void ServicesTest::everyPlotColourShowsOnWhite()
+{
+    QFETCH(int, color);
+    QVERIFY(platform::shownColor(color).lightness() < 200);
+}
+
+QTEST_MAIN(ServicesTest)
+#include "tst_services.moc"

@@ -1,0 +1,208 @@
+#include "chart.h"
+
+#include <QCheckBox>
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsFollowTheClientArea_data();
+    void controlsFollowTheClientArea();
+    void startsWithTheDesign();
+    void wholeChartRangeIsInView();
+    void axesAndTicks_data();
+    void axesAndTicks();
+    void labelsAtTheirAnchors_data();
+    void labelsAtTheirAnchors();
+    void nothingPrintedAtZero();
+    void resizeRedrawsBareAxes();
+    void drawingSurvivesRepaint();
+};
+
+void WindowTest::controlsFollowTheClientArea_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("design size") << 988 << 583;
+    QTest::newRow("grown") << 1500 << 900;
+    QTest::newRow("shrunk below the design") << 700 << 500;
+}
+
+void WindowTest::controlsFollowTheClientArea()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    Form1 form;
+    showAt(form, width, height);
+    const int SW = width * 15, SH = height * 15;
+    const struct {
+        const platform::Control &control;
+        int right, bottom;
+    } anchored[] = {
+        {form.Command1, 1600, 750}, {form.Command2, 3600, 750},  {form.Command3, 1600, 3000},
+        {form.Command4, 1600, 3700}, {form.Command5, 1600, 1550}, {form.Command6, 3600, 1550},
+        {form.Command7, 1600, 4400}, {form.Check1, 3600, 3000},   {form.Label1, 5400, 6000},
+        {form.Label2, 5400, 8500},   {form.Label3, 3800, 2350},   {form.Image1, 5400, 5300},
+        {form.Image2, 5400, 5300},
+    };
+    for (const auto &a : anchored) {
+        QCOMPARE(a.control.left(), SW - a.right);
+        QCOMPARE(a.control.top(), SH - a.bottom);
+        QCOMPARE(a.control.widget()->pos(), QPoint(qRound((SW - a.right) / 15.0), qRound((SH - a.bottom) / 15.0)));
+    }
+    QCOMPARE(form.Command1.width(), 1455);
+    QCOMPARE(form.Label2.height(), 2175);
+    QCOMPARE(form.Picture1.widget()->geometry(), QRect(0, 0, height, height));
+    QCOMPARE(form.Picture1.width(), SH);
+}
+
+void WindowTest::startsWithTheDesign()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    QCOMPARE(form.Me.widget()->windowTitle(), QStringLiteral("Form1"));
+    const platform::Control *hidden[] = {&form.Label3, &form.Command5, &form.Command6, &form.Image1, &form.Image2};
+    for (const platform::Control *control : hidden)
+        QVERIFY(!control->widget()->isVisible());
+    const struct {
+        const platform::Control &control;
+        const char *caption;
+    } shown[] = {
+        {form.Command1, "Массив1"}, {form.Command2, "Массив2"}, {form.Command3, "Очистить"},
+        {form.Command4, "Точки"},   {form.Command7, "Вопросы"}, {form.Check1, "Помощь Линии"},
+        {form.Label1, "Label1"},    {form.Label2, "Label2"},
+    };
+    for (const auto &s : shown) {
+        QVERIFY(s.control.widget()->isVisible());
+        QCOMPARE(s.control.caption(), std::string(s.caption));
+        QVERIFY(s.control.widget()->font().bold());
+    }
+    QCOMPARE(form.Check1.value(), 0);
+    QCOMPARE(form.Label2.widget()->grab().toImage().pixel(300, 100) & 0xFFFFFF, 0xFFFFFFu);
+    QCOMPARE(form.oneDim, False);
+    QCOMPARE(form.twoDim, False);
+    QCOMPARE(form.correct, 0.0);
+    QCOMPARE(form.errors, Integer(0));
+    // The chart box comes first in the tab order and the buttons above the labels.
+    QVERIFY(form.Picture1.widget()->nextInFocusChain() == form.Command1.widget());
+}
+
+void WindowTest::wholeChartRangeIsInView()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    const QRect client = form.Me.widget()->rect();
+    const QWidget *box = form.Picture1.widget();
+    for (const QPointF corner : {QPointF(-100, -99.5), QPointF(99.5, 100), QPointF(-100, 100), QPointF(99.5, -99.5)})
+        QVERIFY(client.contains(box->mapTo(form.Me.widget(), chartPixel(form, corner.x(), corner.y()))));
+}
+
+// A 600-pixel chart makes each chart unit three whole pixels.
+static void showChart600(Form1 &form)
+{
+    showAt(form, 1000, 600);
+}
+
+void WindowTest::axesAndTicks_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("black");
+    QTest::newRow("x axis left") << -99.0 << 0.0 << true;
+    QTest::newRow("x axis right") << 99.0 << 0.0 << true;
+    QTest::newRow("y axis bottom") << 0.0 << -99.0 << true;
+    QTest::newRow("y axis top") << 0.0 << 99.0 << true;
+    QTest::newRow("short x tick at -98") << -98.0 << 1.0 << true;
+    QTest::newRow("short x tick at 98 stops at 2") << 98.0 << 4.0 << false;
+    QTest::newRow("long x tick at 40 reaches 5") << 40.0 << 4.0 << true;
+    QTest::newRow("long x tick at -100") << -100.0 << 4.0 << true;
+    QTest::newRow("no tick between ticks") << 41.0 << 1.0 << false;
+    QTest::newRow("x ticks point up, not down") << 40.0 << -1.0 << false;
+    QTest::newRow("short y tick at 2") << -1.0 << 2.0 << true;
+    QTest::newRow("short y tick at -62 stops at -2") << -4.0 << -62.0 << false;
+    QTest::newRow("long y tick at -70 reaches -5") << -4.0 << -70.0 << true;
+    QTest::newRow("long y tick at 0 runs along the x axis") << -4.0 << 0.0 << true;
+    QTest::newRow("long x tick at 0 runs up the y axis") << 0.0 << 4.0 << true;
+    QTest::newRow("y ticks point left, not right") << 1.0 << 30.0 << false;
+    QTest::newRow("empty quadrant") << 50.0 << 50.0 << false;
+}
+
+void WindowTest::axesAndTicks()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(bool, black);
+    Form1 form;
+    showChart600(form);
+    QCOMPARE(chartColor(form, x, y), black ? 0u : 0xFFFFFFu);
+}
+
+void WindowTest::labelsAtTheirAnchors_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::newRow("x label 30") << 25.0 << -5.0;
+    QTest::newRow("x label -60") << -65.0 << -5.0;
+    QTest::newRow("x label 90") << 85.0 << -5.0;
+    QTest::newRow("y label 50") << -15.0 << 55.0;
+    QTest::newRow("y label -80") << -15.0 << -75.0;
+}
+
+// Ink lies right of and below each anchor, within a text line, and none left of or above it.
+void WindowTest::labelsAtTheirAnchors()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    Form1 form;
+    showChart600(form);
+    const QImage chart = chartImage(form);
+    QVERIFY(inkBetween(chart, chartPixel(form, x, y), chartPixel(form, x + 9, y - 5)));
+    QVERIFY(!inkBetween(chart, chartPixel(form, x - 2.5, y + 0.3), chartPixel(form, x - 0.4, y - 5)));
+    QVERIFY(!inkBetween(chart, chartPixel(form, x, y + 2.5), chartPixel(form, x + 9, y + 0.4)));
+}
+
+void WindowTest::nothingPrintedAtZero()
+{
+    Form1 form;
+    showChart600(form);
+    const QImage chart = chartImage(form);
+    // Where the digit of each label of 0 would stand, clear of the ticks around it.
+    QVERIFY(!inkBetween(chart, chartPixel(form, -4.5, -5.5), chartPixel(form, -2.5, -9)));
+    QVERIFY(!inkBetween(chart, chartPixel(form, -13.5, 4.5), chartPixel(form, -10.5, 2.5)));
+    // The same places for 10 do hold ink.
+    QVERIFY(inkBetween(chart, chartPixel(form, 5.5, -5.5), chartPixel(form, 12, -9)));
+    QVERIFY(inkBetween(chart, chartPixel(form, -13.5, 14.5), chartPixel(form, -7, 12.5)));
+}
+
+void WindowTest::resizeRedrawsBareAxes()
+{
+    Form1 form;
+    showChart600(form);
+    form.Picture1.setDrawWidth(4);
+    form.Picture1.PSet(50, 50, platform::Red);
+    form.Picture1.setDrawWidth(1);
+    QCOMPARE(chartColor(form, 50, 50), 0xFF0000u);
+    form.Me.widget()->resize(1100, 750);
+    QTRY_COMPARE(form.Picture1.widget()->width(), 750);
+    QCOMPARE(chartColor(form, 50, 50), 0xFFFFFFu);
+    QCOMPARE(chartColor(form, 99, 0), 0u);
+    QCOMPARE(form.curX, 102.0);
+    QCOMPARE(form.Picture1.fontSize(), 10.0);
+}
+
+void WindowTest::drawingSurvivesRepaint()
+{
+    Form1 form;
+    showChart600(form);
+    form.Picture1.PSet(33, 66, platform::Blue);
+    const QImage before = chartImage(form);
+    form.Picture1.widget()->hide();
+    form.Picture1.widget()->show();
+    form.Me.widget()->repaint();
+    QCOMPARE(chartImage(form), before);
+    QCOMPARE(chartColor(form, 33, 66), qRgb(0, 0, 255) & 0xFFFFFFu);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
