@@ -1,5 +1,45 @@
 #include "app/form1.h"
 
-void Form1::Check1_Click() {}
-void Form1::Command3_Click() {}
-void Form1::Command4_Click() {}
+void Form1::Check1_Click()
+{
+    Оси();
+    if (oneDim == True) {
+        Graf();
+        Label1.setCaption(oneDimTask);
+    }
+    if (twoDim == True) {
+        Graf();
+        Label1.setCaption(twoDimTask);
+    }
+}
+
+void Form1::Command4_Click()
+{
+    if (twoDim == True) {
+        Оси();
+        Graf();
+    }
+    if (oneDim == True) {
+        Оси();
+        Graf();
+    }
+    if (oneDim == False && twoDim == False)
+        Label1.setCaption(noExercise);
+}
+
+// Ends the series of answers but keeps the exercise and its expected answers.
+void Form1::Command3_Click()
+{
+    Me.Cls();
+    Label1.setCaption(noExercise);
+    Picture1.Cls();
+    Оси();
+    Label3.setVisible(false);
+    Command5.setVisible(false);
+    Command6.setVisible(false);
+    correct = 0;
+    errors = 0;
+    Label2.setCaption("");
+    Image1.setVisible(false);
+    Image2.setVisible(false);
+}

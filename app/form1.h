@@ -40,6 +40,10 @@ public:
     void Label3_Click();
     void Picture1_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
 
+    static constexpr const char *oneDimTask = "Локализация одномерного массива.  Укажите min и max мышкой";
+    static constexpr const char *twoDimTask = "Локализация двумерного массива.  Укажите min и max мышкой";
+    static constexpr const char *noExercise = "Создайте какой-нибудь массив";
+
     void Оси();
     void Graf();
     void sort1();
@@ -50,4 +54,8 @@ public:
 private:
     void plotSlots(int last, int step);
     void flatten();
+    void searchMin();
+    void searchMax();
+    void findMin(int last);
+    void findMax(int last);
 };

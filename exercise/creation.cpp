@@ -1,6 +1,122 @@
 #include "app/form1.h"
 
-void Form1::Command1_Click() {}
-void Form1::Command2_Click() {}
-void Form1::мин() {}
-void Form1::макс() {}
+#include <cmath>
+
+using namespace platform;
+
+void Form1::Command1_Click()
+{
+    Label3.setVisible(false);
+    Command5.setVisible(false);
+    Command6.setVisible(false);
+    correct = 0;
+    errors = 0;
+    Label2.setCaption("");
+    Me.Cls();
+    Randomize();
+    spread = std::floor(190 * Rnd()) + 10;
+    shift = Integer(std::floor(90 * Rnd()) + 10);
+    for (int i = 1; i <= 10; ++i) {
+        do
+            arr1(i) = std::floor(Single(spread) * Rnd()) - shift;
+        while (arr1(i) > 100 || arr1(i) < -100);
+        Me.Print({arr1(i)}, StayOnLine);
+    }
+    Me.Print();
+    twoDim = False;
+    oneDim = True;
+    Оси();
+    Graf();
+    Label1.setCaption(oneDimTask);
+    мин();
+    макс();
+}
+
+void Form1::Command2_Click()
+{
+    Label3.setVisible(false);
+    Command5.setVisible(false);
+    Command6.setVisible(false);
+    Label2.setCaption("");
+    Me.Cls();
+    Randomize();
+    spread = std::floor(180 * Rnd()) + 10;
+    shift = Integer(std::floor(80 * Rnd()) + 10);
+    for (int j = 1; j <= 10; ++j) {
+        for (int i = 1; i <= 10; ++i) {
+            do
+                arr2(i, j) = std::floor(Single(spread) * Rnd()) - shift;
+            while (arr2(i, j) > 100 || arr2(i, j) < -100);
+            Me.Print({arr2(i, j)}, StayOnLine);
+        }
+        Me.Print();
+    }
+    oneDim = False;
+    twoDim = True;
+    Оси();
+    Graf();
+    Label1.setCaption(twoDimTask);
+    мин();
+    макс();
+}
+
+void Form1::мин()
+{
+    searchMin();
+    if (oneDim == True)
+        Graf();
+}
+
+void Form1::макс()
+{
+    searchMax();
+    if (oneDim == True)
+        Graf();
+}
+
+void Form1::searchMin()
+{
+    if (oneDim == True)
+        findMin(10);
+    if (twoDim == True) {
+        flatten();
+        findMin(100);
+    }
+}
+
+void Form1::searchMax()
+{
+    if (oneDim == True)
+        findMax(10);
+    if (twoDim == True) {
+        flatten();
+        findMax(100);
+    }
+}
+
+// Equal values take over, so the last occurrence of the extreme wins.
+void Form1::findMin(int last)
+{
+    markMin = True;
+    markMax = False;
+    vmin = arr1(1);
+    for (int i = 1; i <= last; ++i)
+        if (arr1(i) <= vmin) {
+            vmin = arr1(i);
+            pos = i;
+            imin = i;
+        }
+}
+
+void Form1::findMax(int last)
+{
+    markMax = True;
+    markMin = False;
+    vmax = arr1(1);
+    for (int i = 1; i <= last; ++i)
+        if (arr1(i) >= vmax) {
+            vmax = arr1(i);
+            pos = i;
+            imax = i;
+        }
+}

@@ -110,14 +110,17 @@ void Surface::PSet(double x, double y, Color color)
     if (image.isNull())
         return;
     QPainter painter(&image);
-    const QPointF centre = pixelCentre(canvas->toPixel(x, y));
-    if (canvas->drawWidth <= 1) {
-        painter.fillRect(QRectF(centre - QPointF(0.5, 0.5), QSizeF(1, 1)), shownColor(color));
-    } else {
-        const double radius = canvas->drawWidth / 2.0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shownColor(color));
-        painter.drawEllipse(centre, radius, radius);
+    const QPointF pixel = canvas->toPixel(x, y);
+    const int width = std::max(canvas->drawWidth, 1);
+    // A round dot width pixels across, row by row: the painter's own small
+    // ellipses come out a pixel or two short.
+    const int left = int(std::floor(pixel.x())) - width / 2, top = int(std::floor(pixel.y())) - width / 2;
+    const double radius = width / 2.0;
+    for (int row = 0; row < width; ++row) {
+        const double dy = row + 0.5 - radius;
+        const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
+        const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
+        painter.fillRect(left + first, top + row, last - first + 1, 1, shownColor(color));
     }
     canvas->update();
 }

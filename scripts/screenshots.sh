@@ -20,8 +20,19 @@ window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
+# The design client area is 14820 x 8745 twips; Resize anchors the
+# controls to its right and bottom edges.
+SW=14820 SH=8745
 # Clicks a point of the client area given in twips.
-click() { xdotool mousemove $((X + $1 / 15)) $((Y + $2 / 15)) click "${3:-1}"; sleep 0.3; }
+click() { xdotool mousemove $((X + $1 / 15)) $((Y + $2 / 15)) click "${3:-1}"; sleep 0.4; }
+# Clicks the middle of a control given by its left, top, width and height in twips.
+press() { click $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
 shot() { import -window "$window" "docs/$1.png"; }
 
 shot window
+press $((SW - 1600)) $((SH - 750)) 1455 495      # Массив1
+shot one-dimensional
+press $((SW - 3600)) $((SH - 3000)) 1575 615     # Помощь Линии
+press $((SW - 3600)) $((SH - 750)) 1575 495      # Массив2
+shot two-dimensional-with-help-lines
+press $((SW - 3600)) $((SH - 3000)) 1575 615     # Помощь Линии, off again

@@ -62,3 +62,42 @@ inline void pressChart(Form1 &form, double x, double y, Qt::MouseButton button =
     QTest::mousePress(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
     QTest::mouseRelease(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
 }
+
+inline void click(const platform::Control &control)
+{
+    QTest::mouseClick(control.widget(), Qt::LeftButton);
+}
+
+// A one-dimensional exercise of known values, with its expected answers found
+// as creation finds them.
+inline void useValues(Form1 &form, std::initializer_list<float> values)
+{
+    int slot = 0;
+    for (float v : values)
+        form.arr1(++slot) = v;
+    form.oneDim = True;
+    form.twoDim = False;
+    form.Оси();
+    form.Graf();
+    form.мин();
+    form.макс();
+}
+
+// A two-dimensional exercise whose grid value at (i, j) is given.
+template <typename Value>
+void useGrid(Form1 &form, Value value)
+{
+    for (int j = 1; j <= 10; ++j)
+        for (int i = 1; i <= 10; ++i)
+            form.arr2(i, j) = value(i, j);
+    form.oneDim = False;
+    form.twoDim = True;
+    form.Оси();
+    form.Graf();
+    form.мин();
+    form.макс();
+}
+
+// Where Graf draws slot s of each kind of exercise.
+inline double oneDimX(int s) { return 20 * s - 120; }
+inline double twoDimX(int s) { return 2 * s - 102; }
