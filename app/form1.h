@@ -58,4 +58,7 @@ private:
     void searchMax();
     void findMin(int last);
     void findMax(int last);
+    void judge(Single X, Single Y, Number minX, Number maxX);
+    void printResult(const char *text, Number value);
+    void markExtreme(Number x);
 };

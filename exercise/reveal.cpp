@@ -1,7 +1,48 @@
 #include "app/form1.h"
 
-void Form1::Label3_Click() {}
-void Form1::Command5_Click() {}
-void Form1::Command6_Click() {}
-void Form1::sort1() {}
-void Form1::sort2() {}
+using namespace platform;
+
+void Form1::Label3_Click()
+{
+    Command5.setVisible(true);
+    Command6.setVisible(true);
+}
+
+void Form1::Command5_Click()
+{
+    if (oneDim == True) {
+        searchMin();
+        printResult("min=", vmin);
+        Graf();
+        sort1();
+    }
+    if (twoDim == True) {
+        searchMin();
+        printResult("min=", vmin);
+        sort2();
+    }
+}
+
+void Form1::Command6_Click()
+{
+    if (oneDim == True) {
+        searchMax();
+        printResult("max=", vmax);
+        Graf();
+        sort1();
+    }
+    if (twoDim == True) {
+        searchMax();
+        printResult("max =", vmax);
+        sort2();
+    }
+}
+
+void Form1::printResult(const char *text, Number value)
+{
+    Me.setForeColor(Red);
+    Me.setFontSize(14);
+    Me.Print({text, value});
+    Me.setForeColor(Black);
+    Me.setFontSize(10);
+}

@@ -3,7 +3,7 @@
 # the controls at their design places as a pupil would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh xvfb xauth xdotool imagemagick
+scripts/install-deps.sh xvfb xauth xdotool imagemagick python3
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 
@@ -36,3 +36,23 @@ press $((SW - 3600)) $((SH - 3000)) 1575 615     # Помощь Линии
 press $((SW - 3600)) $((SH - 750)) 1575 495      # Массив2
 shot two-dimensional-with-help-lines
 press $((SW - 3600)) $((SH - 3000)) 1575 615     # Помощь Линии, off again
+
+# A one-dimensional exercise, answered right: the highest and the lowest
+# point, found on the screen by their colour.
+# A grey plot has no colour to be found by: make another exercise then.
+for _ in 1 2 3 4 5; do
+    press $((SW - 1600)) $((SH - 750)) 1455 495  # Массив1
+    extremes=$(import -window "$window" -depth 8 ppm:- | scripts/find-extremes.py) && break
+done
+read -r xmax ymax xmin ymin <<<"$extremes"
+xdotool mousemove $((X + xmax)) $((Y + ymax)) click 1; sleep 0.4
+xdotool mousemove $((X + xmin)) $((Y + ymin)) click 1; sleep 0.4
+shot answered
+press $((SW - 3800)) $((SH - 2350)) 3375 600     # Проверка, above where MIN and MAX will be
+press $((SW - 1600)) $((SH - 1550)) 1455 495     # MIN
+shot revealed
+
+# A miss: a press on an empty part of the chart.
+press $((SW - 1600)) $((SH - 750)) 1455 495      # Массив1
+click 8000 600
+shot missed

@@ -1,0 +1,303 @@
+#include "chart.h"
+
+namespace {
+const QRgb red = 0xFF0000, blue = 0x0000FF;
+
+std::string scoreLine(int correct, int errors)
+{
+    return "Правильных ответов  " + std::to_string(correct) + ".  Ошибок  " + std::to_string(errors)
+           + "    Нажмите надпись 'Проверка'";
+}
+
+// Minimum -80 in slot 4, maximum 90 in slot 5; -80 again in slot 2 but not last.
+void oneDimensional(Form1 &form)
+{
+    useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});
+}
+
+// Minimum -70 in slot 37 = (7, 4), maximum 95 in slot 64 = (4, 7).
+void twoDimensional(Form1 &form)
+{
+    useGrid(form, [](int i, int j) -> float {
+        if (i == 7 && j == 4)
+            return -70;
+        if (i == 4 && j == 7)
+            return 95;
+        return float((i * 7 + j * 3) % 40);
+    });
+}
+} // namespace
+
+class JudgingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void pressNearAnExpectedPoint_data();
+    void pressNearAnExpectedPoint();
+    void seriesEndsAfterTwoCorrect();
+    void seriesEndsAfterFourWrong();
+    void rightPressShowsTheScoreAtAnyTime();
+    void otherButtonsAreNeverJudged();
+    void leftPressWithoutExerciseChangesNothing();
+    void onlyTheLastOccurrenceIsExpected();
+    void missReplotsInANewColourAndKeepsMarks();
+    void twoDimensionalSeriesNeverCloses();
+    void countsCarryIntoMassiv2AndRestartWithMassiv1();
+    void clearStartsAFreshSeriesOnTheSameExercise();
+    void wrongCountStopsAtItsTop();
+};
+
+void JudgingTest::init()
+{
+    platform::fixRandomSeed(1);
+    platform::Randomize();
+}
+
+void JudgingTest::pressNearAnExpectedPoint_data()
+{
+    QTest::addColumn<bool>("twoDim");
+    QTest::addColumn<bool>("onMax");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<bool>("accepted");
+    // Offsets in pixels from the expected point: three make one chart unit here.
+    for (bool twoDim : {false, true}) {
+        const char *kind = twoDim ? "2D" : "1D";
+        QTest::addRow("%s on the minimum", kind) << twoDim << false << QPoint(0, 0) << true;
+        QTest::addRow("%s on the maximum", kind) << twoDim << true << QPoint(0, 0) << true;
+        QTest::addRow("%s one unit right", kind) << twoDim << false << QPoint(3, 0) << true;
+        QTest::addRow("%s one unit left", kind) << twoDim << true << QPoint(-3, 0) << true;
+        QTest::addRow("%s one unit up", kind) << twoDim << false << QPoint(0, -3) << true;
+        QTest::addRow("%s one unit down", kind) << twoDim << true << QPoint(0, 3) << true;
+        QTest::addRow("%s corner of the square", kind) << twoDim << false << QPoint(-3, -3) << true;
+        QTest::addRow("%s just beyond, right", kind) << twoDim << false << QPoint(4, 0) << false;
+        QTest::addRow("%s just beyond, left", kind) << twoDim << true << QPoint(-4, 0) << false;
+        QTest::addRow("%s just beyond, up", kind) << twoDim << true << QPoint(0, -4) << false;
+        QTest::addRow("%s just beyond, down", kind) << twoDim << false << QPoint(0, 4) << false;
+    }
+}
+
+void JudgingTest::pressNearAnExpectedPoint()
+{
+    QFETCH(bool, twoDim);
+    QFETCH(bool, onMax);
+    QFETCH(QPoint, offset);
+    QFETCH(bool, accepted);
+    Form1 form;
+    showAt(form, 1000, 600);
+    twoDim ? twoDimensional(form) : oneDimensional(form);
+    const int slot = int(onMax ? form.imax : form.imin);
+    const QPoint at = chartPixel(form, twoDim ? twoDimX(slot) : oneDimX(slot), onMax ? form.vmax : form.vmin) + offset;
+    QTest::mouseClick(form.Picture1.widget(), Qt::LeftButton, {}, at);
+    QCOMPARE(chartImage(form).pixel(at) & 0xFFFFFF, accepted ? red : blue);
+    QCOMPARE(form.Label2.caption(), std::string(accepted ? "Верно" : "Ошибка"));
+    QCOMPARE(form.correct, accepted ? 1.0 : 0.0);
+    QCOMPARE(form.errors, Integer(accepted ? 0 : 1));
+    QCOMPARE(form.Image1.isVisible(), accepted);
+    QCOMPARE(form.Image2.isVisible(), !accepted);
+    QVERIFY(!form.Label3.isVisible());
+    QCOMPARE(form.Picture1.drawWidth(), 1);
+}
+
+void JudgingTest::seriesEndsAfterTwoCorrect()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    // The same extreme twice ends the series too.
+    pressChart(form, oneDimX(4), -80);
+    pressChart(form, oneDimX(4), -80);
+    QCOMPARE(form.correct, 2.0);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 0));
+    QVERIFY(form.Label3.isVisible());
+    QVERIFY(form.Image1.isVisible());
+    // Closed: a further press is not judged but writes the score again.
+    const QRgb maxPoint = chartColor(form, oneDimX(5), 90);
+    form.Label2.setCaption("");
+    pressChart(form, oneDimX(5), 90);
+    pressChart(form, 50, 50);
+    QCOMPARE(form.correct, 2.0);
+    QCOMPARE(form.errors, Integer(0));
+    QCOMPARE(chartColor(form, oneDimX(5), 90), maxPoint);
+    QCOMPARE(chartColor(form, 50, 50), 0xFFFFFFu);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 0));
+}
+
+void JudgingTest::seriesEndsAfterFourWrong()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    pressChart(form, oneDimX(5), 90);
+    for (int k = 1; k <= 3; ++k) {
+        pressChart(form, 10 * k, 40);
+        QCOMPARE(form.Label2.caption(), std::string("Ошибка"));
+        QVERIFY(!form.Label3.isVisible());
+    }
+    pressChart(form, 40, 40);
+    QCOMPARE(chartColor(form, 40, 40), blue);
+    QVERIFY(form.Image2.isVisible() && !form.Image1.isVisible());
+    QCOMPARE(form.Label2.caption(), scoreLine(1, 4));
+    QVERIFY(form.Label3.isVisible());
+    pressChart(form, oneDimX(4), -80);
+    QCOMPARE(form.correct, 1.0);
+    QVERIFY(form.Image2.isVisible());
+}
+
+void JudgingTest::rightPressShowsTheScoreAtAnyTime()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    const QImage bare = chartImage(form);
+    pressChart(form, 20, 20, Qt::RightButton);
+    QVERIFY(form.Label3.isVisible());
+    QCOMPARE(form.Label2.caption(), scoreLine(0, 0));
+    QCOMPARE(chartImage(form), bare);
+    QVERIFY(!form.Image1.isVisible() && !form.Image2.isVisible());
+
+    // It ends nothing: left presses are judged again afterwards.
+    oneDimensional(form);
+    pressChart(form, 20, 20);
+    pressChart(form, oneDimX(5), 90, Qt::RightButton);
+    QCOMPARE(form.Label2.caption(), scoreLine(0, 1));
+    QCOMPARE(form.correct, 0.0);
+    pressChart(form, oneDimX(5), 90);
+    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+}
+
+void JudgingTest::otherButtonsAreNeverJudged()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    pressChart(form, oneDimX(5), 90, Qt::MiddleButton);
+    QCOMPARE(form.correct, 0.0);
+    QCOMPARE(form.Label2.caption(), std::string("Label2"));
+    QVERIFY(!form.Label3.isVisible());
+    form.correct = 2;
+    pressChart(form, oneDimX(5), 90, Qt::MiddleButton);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 0));
+    QVERIFY(form.Label3.isVisible());
+}
+
+void JudgingTest::leftPressWithoutExerciseChangesNothing()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    const QImage bare = chartImage(form);
+    pressChart(form, 0, 0);
+    pressChart(form, -50, 30);
+    QCOMPARE(chartImage(form), bare);
+    QCOMPARE(form.Label2.caption(), std::string("Label2"));
+    QCOMPARE(form.correct, 0.0);
+    QCOMPARE(form.errors, Integer(0));
+    QVERIFY(!form.Label3.isVisible() && !form.Image1.isVisible() && !form.Image2.isVisible());
+}
+
+void JudgingTest::onlyTheLastOccurrenceIsExpected()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    pressChart(form, oneDimX(2), -80);
+    QCOMPARE(form.Label2.caption(), std::string("Ошибка"));
+    pressChart(form, oneDimX(4), -80);
+    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+}
+
+void JudgingTest::missReplotsInANewColourAndKeepsMarks()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    form.Command3_Click();
+    QCOMPARE(chartColor(form, oneDimX(1), 50), 0xFFFFFFu);
+    // The bare chart still judges against the same exercise.
+    pressChart(form, oneDimX(5), 90);
+    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+    pressChart(form, 30, 30);
+    const QRgb first = chartColor(form, oneDimX(1), 50);
+    QVERIFY(first != 0xFFFFFF);
+    pressChart(form, 30, 60);
+    const QRgb second = chartColor(form, oneDimX(1), 50);
+    QVERIFY(second != first);
+    for (int s = 1; s <= 10; ++s)
+        QCOMPARE(chartColor(form, oneDimX(s), form.arr1(s)), second);
+    // The red mark is wider than the point plotted over it.
+    QCOMPARE(chartImage(form).pixel(chartPixel(form, oneDimX(5), 90) + QPoint(2, 0)) & 0xFFFFFF, red);
+    QCOMPARE(chartColor(form, 30, 30), blue);
+    QCOMPARE(chartColor(form, 30, 60), blue);
+}
+
+void JudgingTest::twoDimensionalSeriesNeverCloses()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    twoDimensional(form);
+    for (int k = 0; k < 5; ++k)
+        pressChart(form, 50, -50);
+    QCOMPARE(form.errors, Integer(5));
+    QCOMPARE(form.Label2.caption(), scoreLine(0, 5));
+    for (int k = 0; k < 3; ++k)
+        pressChart(form, twoDimX(37), -70);
+    QCOMPARE(form.correct, 3.0);
+    QCOMPARE(form.Label2.caption(), scoreLine(3, 5));
+    QCOMPARE(chartColor(form, twoDimX(37), -70), red);
+}
+
+void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    pressChart(form, oneDimX(4), -80);
+    pressChart(form, oneDimX(5), 90);
+    click(form.Command2);
+    QVERIFY(!form.Label3.isVisible());
+    // From the first press on, each one ends with the score of the carried series.
+    pressChart(form, 50, -95);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 1));
+    QVERIFY(form.Label3.isVisible());
+    QVERIFY(form.Image2.isVisible());
+    click(form.Command1);
+    QCOMPARE(form.correct, 0.0);
+    QCOMPARE(form.errors, Integer(0));
+    pressChart(form, 50, -95);
+    QCOMPARE(form.Label2.caption(), std::string("Ошибка"));
+}
+
+void JudgingTest::clearStartsAFreshSeriesOnTheSameExercise()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    for (int k = 0; k < 4; ++k)
+        pressChart(form, 50, -95);
+    QVERIFY(form.Label3.isVisible());
+    click(form.Command3);
+    for (int k = 0; k < 3; ++k)
+        pressChart(form, 50, -95);
+    QCOMPARE(form.errors, Integer(3));
+    QVERIFY(!form.Label3.isVisible());
+    pressChart(form, 50, -95);
+    QCOMPARE(form.Label2.caption(), scoreLine(0, 4));
+}
+
+void JudgingTest::wrongCountStopsAtItsTop()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    twoDimensional(form);
+    form.errors = 32766;
+    pressChart(form, 50, -95);
+    pressChart(form, 50, -95);
+    QCOMPARE(form.errors, Integer(32767));
+    QCOMPARE(form.Label2.caption(), scoreLine(0, 32767));
+    pressChart(form, twoDimX(64), 95);
+    QCOMPARE(form.correct, 1.0);
+    QCOMPARE(form.Label2.caption(), scoreLine(1, 32767));
+}
+
+QTEST_MAIN(JudgingTest)
+#include "tst_judging.moc"
