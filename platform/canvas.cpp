@@ -36,23 +36,92 @@ Canvas::Canvas(QColor background, QWidget *parent)
     setAttribute(Qt::WA_StaticContents);
 }
 
-QImage &Canvas::surface()
+bool Canvas::drawnAt(int column, int row) const
+{
+    return column < columns && row < rows && (tiles[size_t(row * columns + column)] & Drawn);
+}
+
+// Visits the column and row of every tile of the image that meets the area.
+template <typename Visit>
+void Canvas::forTiles(const QRect &area, Visit visit)
+{
+    const QRect inside = area & QRect(0, 0, columns * tile, rows * tile);
+    if (inside.isEmpty())
+        return;
+    for (int row = inside.top() / tile; row <= inside.bottom() / tile; ++row)
+        for (int column = inside.left() / tile; column <= inside.right() / tile; ++column)
+            visit(column, row);
+}
+
+void Canvas::fit(bool keepDrawing)
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize wanted = (size().expandedTo(QSize(1, 1)) * ratio);
-    if (image.size() != wanted || image.devicePixelRatio() != ratio) {
-        QImage fitted(wanted, QImage::Format_RGB32);
-        if (!fitted.isNull()) {
-            fitted.setDevicePixelRatio(ratio);
-            fitted.fill(background);
-            if (!image.isNull()) {
-                QPainter painter(&fitted);
-                painter.drawImage(0, 0, image);
-            }
+    const QSize logical = size().expandedTo(QSize(1, 1));
+    if (image.size() == logical * ratio && image.devicePixelRatio() == ratio)
+        return;
+    open.reset();
+    QImage fitted(logical * ratio, QImage::Format_RGB32);
+    const int newColumns = (logical.width() + tile - 1) / tile, newRows = (logical.height() + tile - 1) / tile;
+    std::vector<unsigned char> newTiles(size_t(newColumns) * size_t(newRows));
+    // Tiles are filled with the background when first drawn on, not here.
+    if (!fitted.isNull()) {
+        fitted.setDevicePixelRatio(ratio);
+        if (keepDrawing && !image.isNull()) {
+            QPainter copy(&fitted);
+            const qreal oldRatio = image.devicePixelRatio();
+            forTiles(QRect(QPoint(0, 0), logical), [&](int column, int row) {
+                if (!drawnAt(column, row) || column >= newColumns || row >= newRows)
+                    return;
+                const QRect part = tileRect(column, row);
+                copy.drawImage(part, image, QRectF(QPointF(part.topLeft()) * oldRatio, QSizeF(part.size()) * oldRatio));
+                newTiles[size_t(row * newColumns + column)] = Drawn;
+            });
         }
-        image = fitted;
     }
-    return image;
+    image = fitted;
+    update();
+    columns = image.isNull() ? 0 : newColumns;
+    rows = image.isNull() ? 0 : newRows;
+    tiles = std::move(newTiles);
+}
+
+QPainter *Canvas::paintOn(const QRectF &area)
+{
+    fit(true);
+    if (image.isNull())
+        return nullptr;
+    if (!open)
+        open = std::make_unique<QPainter>(&image);
+    scheduleUpdate();
+    forTiles(area.toAlignedRect(), [&](int column, int row) {
+        unsigned char &state = tiles[size_t(row * columns + column)];
+        if (!(state & Drawn))
+            open->fillRect(tileRect(column, row), background);
+        state = Drawn | Pending;
+    });
+    return open.get();
+}
+
+QPaintDevice *Canvas::device()
+{
+    fit(true);
+    return image.isNull() ? static_cast<QPaintDevice *>(this) : &image;
+}
+
+const Canvas::Shaped &Canvas::shape(const QString &text)
+{
+    const QString key = textFont.key() + QChar(0) + text;
+    auto found = shaped.constFind(key);
+    if (found == shaped.cend()) {
+        if (shaped.size() > 2000)
+            shaped.clear();
+        const QFontMetricsF metrics(textFont, device());
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        layout.prepare(QTransform(), textFont);
+        found = shaped.insert(key, {layout, metrics.horizontalAdvance(text), metrics.ascent(), metrics.height()});
+    }
+    return *found;
 }
 
 QPointF Canvas::toPixel(double x, double y) const
@@ -71,21 +140,86 @@ QPointF Canvas::toUser(QPointF pixel) const
 
 void Canvas::clear()
 {
-    surface().fill(background);
+    // Only what was drawn needs erasing; a new size needs nothing kept.
+    fit(false);
+    scheduleUpdate();
+    forTiles(rect(), [&](int column, int row) {
+        unsigned char &state = tiles[size_t(row * columns + column)];
+        if (!(state & Drawn))
+            return;
+        if (!open)
+            open = std::make_unique<QPainter>(&image);
+        open->fillRect(tileRect(column, row), background);
+        state = Pending;
+    });
     currentX = 0;
     currentY = 0;
-    update();
 }
 
 void Canvas::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    const QImage &shown = surface();
-    if (shown.isNull())
-        painter.fillRect(event->rect(), background);
-    else
-        painter.drawImage(event->rect(), shown, QRectF(event->rect().topLeft() * shown.devicePixelRatio(),
-                                                       event->rect().size() * shown.devicePixelRatio()));
+    open.reset();
+    QPainter screen(this);
+    const qreal ratio = image.devicePixelRatio();
+    const auto show = [&](const QRect &part, bool drawn) {
+        if (drawn)
+            screen.drawImage(part, image, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        else
+            screen.fillRect(part, background);
+    };
+    // Tiles never drawn on hold only the background; so does whatever lies
+    // beyond the image after a change of size that nothing was drawn since.
+    // Runs of alike tiles along a row are shown at once.
+    for (const QRect &area : event->region()) {
+        show(area & QRect(columns * tile, 0, width(), height()), false);
+        show(area & QRect(0, rows * tile, width(), height()), false);
+        const QRect inside = area & QRect(0, 0, columns * tile, rows * tile);
+        if (inside.isEmpty())
+            continue;
+        for (int row = inside.top() / tile; row <= inside.bottom() / tile; ++row) {
+            int start = inside.left() / tile;
+            const int last = inside.right() / tile;
+            for (int column = start + 1; column <= last + 1; ++column) {
+                if (column <= last && drawnAt(column, row) == drawnAt(start, row))
+                    continue;
+                show(inside & QRect(start * tile, row * tile, (column - start) * tile, tile), drawnAt(start, row));
+                start = column;
+            }
+        }
+    }
+}
+
+void Canvas::scheduleUpdate()
+{
+    if (updateScheduled)
+        return;
+    updateScheduled = true;
+    QMetaObject::invokeMethod(this, &Canvas::updatePending, Qt::QueuedConnection);
+}
+
+// One region of row runs for everything drawn since the last call: hundreds
+// of separate update() calls would make the widget's dirty region slow to grow.
+void Canvas::updatePending()
+{
+    updateScheduled = false;
+    QList<QRect> runs;
+    for (int row = 0; row < rows; ++row) {
+        int start = -1;
+        for (int column = 0; column <= columns; ++column) {
+            const bool pending = column < columns && (tiles[size_t(row * columns + column)] & Pending);
+            if (pending && start < 0)
+                start = column;
+            if (!pending && start >= 0) {
+                runs.append(QRect(start * tile, row * tile, (column - start) * tile, tile));
+                start = -1;
+            }
+        }
+    }
+    for (unsigned char &state : tiles)
+        state &= Drawn;
+    QRegion region;
+    region.setRects(runs.constData(), int(runs.size()));
+    update(region);
 }
 
 void Surface::Scale(double x1, double y1, double x2, double y2)
@@ -106,36 +240,34 @@ void Surface::PSet(double x, double y, Color color)
 {
     canvas->currentX = x;
     canvas->currentY = y;
-    QImage &image = canvas->surface();
-    if (image.isNull())
-        return;
-    QPainter painter(&image);
     const QPointF pixel = canvas->toPixel(x, y);
     const int width = std::max(canvas->drawWidth, 1);
+    const int left = int(std::floor(pixel.x())) - width / 2, top = int(std::floor(pixel.y())) - width / 2;
+    QPainter *painter = canvas->paintOn(QRectF(left, top, width, width));
+    if (!painter)
+        return;
     // A round dot width pixels across, row by row: the painter's own small
     // ellipses come out a pixel or two short.
-    const int left = int(std::floor(pixel.x())) - width / 2, top = int(std::floor(pixel.y())) - width / 2;
     const double radius = width / 2.0;
     for (int row = 0; row < width; ++row) {
         const double dy = row + 0.5 - radius;
         const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
         const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
-        painter.fillRect(left + first, top + row, last - first + 1, 1, shownColor(color));
+        painter->fillRect(left + first, top + row, last - first + 1, 1, shownColor(color));
     }
-    canvas->update();
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2, Color color)
 {
     canvas->currentX = x2;
     canvas->currentY = y2;
-    QImage &image = canvas->surface();
-    if (image.isNull())
+    const QPointF from = pixelCentre(canvas->toPixel(x1, y1)), to = pixelCentre(canvas->toPixel(x2, y2));
+    const double reach = canvas->drawWidth / 2.0 + 1;
+    QPainter *painter = canvas->paintOn(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach));
+    if (!painter)
         return;
-    QPainter painter(&image);
-    painter.setPen(QPen(shownColor(color), canvas->drawWidth, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(pixelCentre(canvas->toPixel(x1, y1)), pixelCentre(canvas->toPixel(x2, y2)));
-    canvas->update();
+    painter->setPen(QPen(shownColor(color), canvas->drawWidth, Qt::SolidLine, Qt::RoundCap));
+    painter->drawLine(from, to);
 }
 
 void Surface::LineStep(double dx1, double dy1, double dx2, double dy2)
@@ -146,25 +278,22 @@ void Surface::LineStep(double dx1, double dy1, double dx2, double dy2)
 
 void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
 {
-    QImage &image = canvas->surface();
-    const QFontMetricsF metrics(canvas->textFont, image.isNull() ? static_cast<QPaintDevice *>(canvas) : &image);
     for (const PrintItem &item : items) {
-        const QString text = QString::fromStdString(item.text());
+        const Canvas::Shaped &text = canvas->shape(QString::fromStdString(item.text()));
         const QPointF at = canvas->toPixel(canvas->currentX, canvas->currentY);
-        if (!image.isNull()) {
-            QPainter painter(&image);
-            painter.setFont(canvas->textFont);
-            painter.setPen(shownColor(canvas->foreColor));
-            painter.drawText(QPointF(std::floor(at.x()), std::floor(at.y()) + metrics.ascent()), text);
+        const QPointF corner(std::floor(at.x()), std::floor(at.y()));
+        if (QPainter *painter = canvas->paintOn(QRectF(corner, QSizeF(text.advance, text.height)).adjusted(-2, -2, 2, 2))) {
+            painter->setFont(canvas->textFont);
+            painter->setPen(shownColor(canvas->foreColor));
+            painter->drawStaticText(corner, text.text);
         }
-        canvas->currentX = canvas->toUser(at + QPointF(metrics.horizontalAdvance(text), 0)).x();
+        canvas->currentX = canvas->toUser(at + QPointF(text.advance, 0)).x();
     }
     if (end == NewLine) {
         const QPointF at = canvas->toPixel(canvas->currentX, canvas->currentY);
         canvas->currentX = canvas->userScale ? canvas->scaleLeft : 0;
-        canvas->currentY = canvas->toUser(at + QPointF(0, metrics.height())).y();
+        canvas->currentY = canvas->toUser(at + QPointF(0, canvas->shape(QString()).height)).y();
     }
-    canvas->update();
 }
 
 void Surface::setDrawWidth(int pixels) { canvas->drawWidth = pixels; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QSvgRenderer>
@@ -86,12 +87,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter painter(this);
-        renderer.render(&painter, rect());
+        const qreal ratio = devicePixelRatioF();
+        if (shown.size() != size() * ratio) {
+            shown = QPixmap(size() * ratio);
+            shown.setDevicePixelRatio(ratio);
+            QPainter painter(&shown);
+            renderer.render(&painter, rect());
+        }
+        QPainter(this).drawPixmap(0, 0, shown);
     }
 
 private:
     QSvgRenderer renderer;
+    QPixmap shown; // the picture drawn once at the box's size
 };
 } // namespace
 

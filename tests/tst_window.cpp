@@ -1,6 +1,9 @@
 #include "chart.h"
 
 #include <QCheckBox>
+#include <QScreen>
+
+#include <functional>
 
 class WindowTest : public QObject
 {
@@ -18,6 +21,7 @@ private slots:
     void nothingPrintedAtZero();
     void resizeRedrawsBareAxes();
     void drawingSurvivesRepaint();
+    void screenShowsWhatIsDrawn();
 };
 
 void WindowTest::controlsFollowTheClientArea_data()
@@ -202,6 +206,35 @@ void WindowTest::drawingSurvivesRepaint()
     form.Me.widget()->repaint();
     QCOMPARE(chartImage(form), before);
     QCOMPARE(chartColor(form, 33, 66), qRgb(0, 0, 255) & 0xFFFFFFu);
+}
+
+// What reaches the screen is only what was updated; it must match a full redraw.
+void WindowTest::screenShowsWhatIsDrawn()
+{
+    Form1 form;
+    showChart600(form);
+    QWidget *window = form.Me.widget();
+    const auto settled = [&] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QVERIFY(settled());
+    const std::function<void()> steps[] = {
+        [&] { click(form.Command1); },
+        [&] { pressChart(form, 20, 20); },
+        [&] { click(form.Check1); },
+        [&] { click(form.Command2); },
+        [&] { form.Command6_Click(); },
+        [&] { click(form.Command3); },
+        [&] { window->resize(900, 500); },
+        [&] { click(form.Command4); },
+    };
+    for (const auto &step : steps) {
+        step();
+        QVERIFY(settled());
+    }
 }
 
 QTEST_MAIN(WindowTest)
