@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,17 @@ void Resize(benchmark::State &state)
     }
 }
 
+// What copying one whole frame of the window costs on this machine, for scale.
+void CopyFrame(benchmark::State &state)
+{
+    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+    std::vector<char> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Args({988, 583})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -80,6 +93,7 @@ BENCHMARK(RejectedPress2D)->Apply(sizes);
 BENCHMARK(HelpLines2D)->Apply(sizes);
 BENCHMARK(Min1D)->Apply(sizes);
 BENCHMARK(Resize)->Apply(sizes);
+BENCHMARK(CopyFrame)->Apply(sizes);
 
 } // namespace
 

@@ -211,6 +211,12 @@ void Control::setCaption(const std::string &caption)
         label->setText(QString::fromStdString(caption));
 }
 
+void Control::describe(const char *name, const char *description)
+{
+    control->setAccessibleName(QString::fromUtf8(name));
+    control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
 Button::Button(Window &window, const Design &design) : Control(new QPushButton(window.widget()), design) {}
 
 void Button::onClick(std::function<void()> handler)

@@ -54,6 +54,8 @@ public:
     void setVisible(bool visible);
     std::string caption() const;
     void setCaption(const std::string &caption);
+    // For assistive technology, where the caption does not say it.
+    void describe(const char *name, const char *description = "");
     QWidget *widget() const { return control; }
 
 protected:

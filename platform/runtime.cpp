@@ -42,7 +42,8 @@ std::string numberText(double value)
     const QString digits = magnitude == std::floor(magnitude) && magnitude < 1e15
                                ? QString::number(qint64(magnitude))
                                : QString::number(magnitude, 'g', 7);
-    return (value < 0 ? "-" : " ") + digits.toStdString();
+    std::string text(1, value < 0 ? '-' : ' ');
+    return text += digits.toStdString();
 }
 
 } // namespace platform

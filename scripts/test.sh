@@ -3,12 +3,20 @@
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh desktop-file-utils appstream libbenchmark-dev
 jobs="$(nproc)"
 
 cmake -S . -B build-test -DMINMAX_WERROR=ON
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+# It installs as a desktop program does.
+staging="$(mktemp -d)"
+trap 'rm -rf "$staging"' EXIT
+cmake --install build-test --prefix "$staging" >/dev/null
+desktop-file-validate "$staging"/share/applications/*.desktop
+appstreamcli validate --no-net "$staging"/share/metainfo/*.metainfo.xml
+test -x "$staging/bin/minmax-trainer"
 
 cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
 cmake --build build-sanitize -j"$jobs"

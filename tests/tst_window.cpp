@@ -1,5 +1,6 @@
 #include "chart.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QScreen>
 
@@ -13,6 +14,7 @@ private slots:
     void controlsFollowTheClientArea_data();
     void controlsFollowTheClientArea();
     void startsWithTheDesign();
+    void everyControlIsNamedAndInTabOrder();
     void wholeChartRangeIsInView();
     void axesAndTicks_data();
     void axesAndTicks();
@@ -88,8 +90,32 @@ void WindowTest::startsWithTheDesign()
     QCOMPARE(form.twoDim, False);
     QCOMPARE(form.correct, 0.0);
     QCOMPARE(form.errors, Integer(0));
-    // The chart box comes first in the tab order and the buttons above the labels.
-    QVERIFY(form.Picture1.widget()->nextInFocusChain() == form.Command1.widget());
+}
+
+void WindowTest::everyControlIsNamedAndInTabOrder()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    const platform::Control *all[] = {&form.Command1, &form.Command2, &form.Command3, &form.Command4, &form.Command5,
+                                      &form.Command6, &form.Command7, &form.Check1,   &form.Label1,   &form.Label2,
+                                      &form.Label3,   &form.Picture1, &form.Image1,   &form.Image2};
+    for (const platform::Control *control : all) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control->widget());
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), control->widget()->metaObject()->className());
+    }
+    QVERIFY(!QAccessible::queryAccessibleInterface(form.Picture1.widget())->text(QAccessible::Description).isEmpty());
+    // The design's tab order, with the chart box first.
+    const platform::Control *order[] = {&form.Picture1, &form.Command1, &form.Command2, &form.Command3, &form.Check1,
+                                        &form.Command4, &form.Command5, &form.Command6, &form.Command7};
+    const auto nextTabStop = [](QWidget *widget) {
+        do
+            widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus));
+        return widget;
+    };
+    for (size_t k = 0; k + 1 < std::size(order); ++k)
+        QCOMPARE(nextTabStop(order[k]->widget()), order[k + 1]->widget());
 }
 
 void WindowTest::wholeChartRangeIsInView()

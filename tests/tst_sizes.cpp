@@ -1,0 +1,85 @@
+#include "chart.h"
+
+#include <fstream>
+#include <string>
+
+namespace {
+// Everything a pupil does in one exercise, at whatever size the window has.
+void useEverything(Form1 &form)
+{
+    click(form.Command2);
+    click(form.Check1);
+    QTest::mouseClick(form.Picture1.widget(), Qt::LeftButton);
+    QTest::mouseClick(form.Picture1.widget(), Qt::RightButton);
+    form.Label3_Click();
+    click(form.Command5);
+    click(form.Command6);
+    click(form.Command1);
+    click(form.Command3);
+    click(form.Command4);
+    QCoreApplication::processEvents();
+}
+
+long peakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+} // namespace
+
+class SizesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void peakMemoryOnA4KScreen();
+    void extremeSizesKeepWorking_data();
+    void extremeSizesKeepWorking();
+};
+
+// First, so that the peak is this case's own.
+void SizesTest::peakMemoryOnA4KScreen()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's shadow memory is no measure of the program's");
+#endif
+    Form1 form;
+    showAt(form, 3840, 2160);
+    useEverything(form);
+    const long peak = peakResidentKilobytes();
+    qInfo("peak resident memory at 3840x2160: %ld kB", peak);
+    QVERIFY2(peak > 0 && peak < 150 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
+}
+
+void SizesTest::extremeSizesKeepWorking_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1x1") << QSize(1, 1);
+    QTest::newRow("very narrow") << QSize(40, 900);
+    QTest::newRow("very flat") << QSize(1600, 30);
+    QTest::newRow("4000x3000") << QSize(4000, 3000);
+    QTest::newRow("8192x8192") << QSize(8192, 8192);
+}
+
+void SizesTest::extremeSizesKeepWorking()
+{
+    QFETCH(QSize, size);
+    Form1 form;
+    showAt(form, size.width(), size.height());
+    useEverything(form);
+    QCOMPARE(form.Picture1.widget()->size(), QSize(size.height(), size.height()));
+    QCOMPARE(form.Command1.left(), size.width() * 15 - 1600);
+    // And back at the design size it is the program it was.
+    form.Me.widget()->resize(1000, 600);
+    QCoreApplication::processEvents();
+    useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});
+    pressChart(form, oneDimX(4), -80);
+    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+    QCOMPARE(chartColor(form, 50, 0), 0u);
+}
+
+QTEST_MAIN(SizesTest)
+#include "tst_sizes.moc"
