@@ -52,6 +52,8 @@ public:
     void макс();
 
 private:
+    void beginExercise();
+    void showExercise(const char *task);
     void plotSlots(int last, int step);
     void flatten();
     void searchMin();

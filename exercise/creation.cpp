@@ -6,14 +6,9 @@ using namespace platform;
 
 void Form1::Command1_Click()
 {
-    Label3.setVisible(false);
-    Command5.setVisible(false);
-    Command6.setVisible(false);
     correct = 0;
     errors = 0;
-    Label2.setCaption("");
-    Me.Cls();
-    Randomize();
+    beginExercise();
     spread = std::floor(190 * Rnd()) + 10;
     shift = Integer(std::floor(90 * Rnd()) + 10);
     for (int i = 1; i <= 10; ++i) {
@@ -25,21 +20,13 @@ void Form1::Command1_Click()
     Me.Print();
     twoDim = False;
     oneDim = True;
-    Оси();
-    Graf();
-    Label1.setCaption(oneDimTask);
-    мин();
-    макс();
+    showExercise(oneDimTask);
 }
 
+// Continues the running series of answers: only Массив1 resets the counts.
 void Form1::Command2_Click()
 {
-    Label3.setVisible(false);
-    Command5.setVisible(false);
-    Command6.setVisible(false);
-    Label2.setCaption("");
-    Me.Cls();
-    Randomize();
+    beginExercise();
     spread = std::floor(180 * Rnd()) + 10;
     shift = Integer(std::floor(80 * Rnd()) + 10);
     for (int j = 1; j <= 10; ++j) {
@@ -53,9 +40,25 @@ void Form1::Command2_Click()
     }
     oneDim = False;
     twoDim = True;
+    showExercise(twoDimTask);
+}
+
+void Form1::beginExercise()
+{
+    Label3.setVisible(false);
+    Command5.setVisible(false);
+    Command6.setVisible(false);
+    Label2.setCaption("");
+    Me.Cls();
+    Randomize();
+}
+
+// Plots the new exercise and finds its expected answers.
+void Form1::showExercise(const char *task)
+{
     Оси();
     Graf();
-    Label1.setCaption(twoDimTask);
+    Label1.setCaption(task);
     мин();
     макс();
 }

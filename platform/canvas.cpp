@@ -119,7 +119,7 @@ const Canvas::Shaped &Canvas::shape(const QString &text)
         QStaticText layout(text);
         layout.setTextFormat(Qt::PlainText);
         layout.prepare(QTransform(), textFont);
-        found = shaped.insert(key, {layout, metrics.horizontalAdvance(text), metrics.ascent(), metrics.height()});
+        found = shaped.insert(key, {layout, metrics.horizontalAdvance(text), metrics.height()});
     }
     return *found;
 }

@@ -32,7 +32,7 @@ public:
     struct Shaped
     {
         QStaticText text;
-        double advance, ascent, height;
+        double advance, height;
     };
     // Text laid out in the present text font; the empty text gives the line height.
     const Shaped &shape(const QString &text);

@@ -98,6 +98,24 @@ void useGrid(Form1 &form, Value value)
     form.макс();
 }
 
+// Minimum -80 in slot 4, maximum 90 in slot 5; -80 again in slot 2 but not last.
+inline void oneDimensional(Form1 &form)
+{
+    useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});
+}
+
+// Minimum -70 in slot 37 = (7, 4), maximum 95 in slot 64 = (4, 7).
+inline void twoDimensional(Form1 &form)
+{
+    useGrid(form, [](int i, int j) -> float {
+        if (i == 7 && j == 4)
+            return -70;
+        if (i == 4 && j == 7)
+            return 95;
+        return float((i * 7 + j * 3) % 40);
+    });
+}
+
 // Where Graf draws slot s of each kind of exercise.
 inline double oneDimX(int s) { return 20 * s - 120; }
 inline double twoDimX(int s) { return 2 * s - 102; }

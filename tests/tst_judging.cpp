@@ -8,24 +8,6 @@ std::string scoreLine(int correct, int errors)
     return "Правильных ответов  " + std::to_string(correct) + ".  Ошибок  " + std::to_string(errors)
            + "    Нажмите надпись 'Проверка'";
 }
-
-// Minimum -80 in slot 4, maximum 90 in slot 5; -80 again in slot 2 but not last.
-void oneDimensional(Form1 &form)
-{
-    useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});
-}
-
-// Minimum -70 in slot 37 = (7, 4), maximum 95 in slot 64 = (4, 7).
-void twoDimensional(Form1 &form)
-{
-    useGrid(form, [](int i, int j) -> float {
-        if (i == 7 && j == 4)
-            return -70;
-        if (i == 4 && j == 7)
-            return 95;
-        return float((i * 7 + j * 3) % 40);
-    });
-}
 } // namespace
 
 class JudgingTest : public QObject

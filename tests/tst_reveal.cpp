@@ -6,22 +6,6 @@
 namespace {
 const QRgb red = 0xFF0000;
 
-void oneDimensional(Form1 &form)
-{
-    useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});
-}
-
-void twoDimensional(Form1 &form)
-{
-    useGrid(form, [](int i, int j) -> float {
-        if (i == 7 && j == 4)
-            return -70;
-        if (i == 4 && j == 7)
-            return 95;
-        return float((i * 7 + j * 3) % 40);
-    });
-}
-
 QFont resultFont(const Form1 &form)
 {
     QFont font = form.Me.widget()->font();
