@@ -25,11 +25,22 @@ inline QPoint chartPixel(const Form1 &form, double x, double y)
     return {int(std::floor((x + 100) * box->width() / 200)), int(std::floor((100 - y) * box->height() / 200))};
 }
 
+// What a widget shows, one pixel per logical pixel whatever the screen's
+// device-pixel ratio: everything is drawn in whole logical pixels.
+inline QImage logicalImage(QWidget *widget)
+{
+    QImage image = widget->grab().toImage();
+    if (image.devicePixelRatio() != 1)
+        image = image.scaled(widget->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
 // The window's own surface, with the chart box out of the way.
 inline QImage windowImage(Form1 &form)
 {
     form.Picture1.setVisible(false);
-    return form.Me.widget()->grab().toImage();
+    return logicalImage(form.Me.widget());
 }
 
 inline QRgb windowBackground(const Form1 &form)
@@ -39,7 +50,7 @@ inline QRgb windowBackground(const Form1 &form)
 
 inline QImage chartImage(const Form1 &form)
 {
-    return form.Picture1.widget()->grab().toImage();
+    return logicalImage(form.Picture1.widget());
 }
 
 inline QRgb chartColor(const Form1 &form, double x, double y)

@@ -244,7 +244,10 @@ void WindowTest::screenShowsWhatIsDrawn()
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        return screen == window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The offscreen screen grabs as many device pixels as the window has
+        // logical ones: at a higher pixel density, its top left part.
+        const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == drawn.copy(screen.rect());
     };
     QVERIFY(settled());
     const std::function<void()> steps[] = {
