@@ -41,6 +41,27 @@ bool Canvas::drawnAt(int column, int row) const
     return column < columns && row < rows && (tiles[size_t(row * columns + column)] & Drawn);
 }
 
+// Calls visit(first, last, value) for every run of neighbouring columns, from
+// `from` to `to`, over which has(column) gives the same value.
+template <typename Has, typename Visit>
+static void forRuns(int from, int to, Has has, Visit visit)
+{
+    int start = from;
+    for (int column = from + 1; column <= to + 1; ++column) {
+        if (column <= to && has(column) == has(start))
+            continue;
+        visit(start, column - 1, has(start));
+        start = column;
+    }
+}
+
+QPainter &Canvas::imagePainter()
+{
+    if (!open)
+        open = std::make_unique<QPainter>(&image);
+    return *open;
+}
+
 // Visits the column and row of every tile of the image that meets the area.
 template <typename Visit>
 void Canvas::forTiles(const QRect &area, Visit visit)
@@ -90,16 +111,15 @@ QPainter *Canvas::paintOn(const QRectF &area)
     fit(true);
     if (image.isNull())
         return nullptr;
-    if (!open)
-        open = std::make_unique<QPainter>(&image);
+    QPainter &painter = imagePainter();
     scheduleUpdate();
     forTiles(area.toAlignedRect(), [&](int column, int row) {
         unsigned char &state = tiles[size_t(row * columns + column)];
         if (!(state & Drawn))
-            open->fillRect(tileRect(column, row), background);
+            painter.fillRect(tileRect(column, row), background);
         state = Drawn | Pending;
     });
-    return open.get();
+    return &painter;
 }
 
 QPaintDevice *Canvas::device()
@@ -147,9 +167,7 @@ void Canvas::clear()
         unsigned char &state = tiles[size_t(row * columns + column)];
         if (!(state & Drawn))
             return;
-        if (!open)
-            open = std::make_unique<QPainter>(&image);
-        open->fillRect(tileRect(column, row), background);
+        imagePainter().fillRect(tileRect(column, row), background);
         state = Pending;
     });
     currentX = 0;
@@ -176,16 +194,12 @@ void Canvas::paintEvent(QPaintEvent *event)
         const QRect inside = area & QRect(0, 0, columns * tile, rows * tile);
         if (inside.isEmpty())
             continue;
-        for (int row = inside.top() / tile; row <= inside.bottom() / tile; ++row) {
-            int start = inside.left() / tile;
-            const int last = inside.right() / tile;
-            for (int column = start + 1; column <= last + 1; ++column) {
-                if (column <= last && drawnAt(column, row) == drawnAt(start, row))
-                    continue;
-                show(inside & QRect(start * tile, row * tile, (column - start) * tile, tile), drawnAt(start, row));
-                start = column;
-            }
-        }
+        for (int row = inside.top() / tile; row <= inside.bottom() / tile; ++row)
+            forRuns(
+                inside.left() / tile, inside.right() / tile, [&](int column) { return drawnAt(column, row); },
+                [&](int first, int last, bool drawn) {
+                    show(inside & QRect(first * tile, row * tile, (last - first + 1) * tile, tile), drawn);
+                });
     }
 }
 
@@ -203,18 +217,13 @@ void Canvas::updatePending()
 {
     updateScheduled = false;
     QList<QRect> runs;
-    for (int row = 0; row < rows; ++row) {
-        int start = -1;
-        for (int column = 0; column <= columns; ++column) {
-            const bool pending = column < columns && (tiles[size_t(row * columns + column)] & Pending);
-            if (pending && start < 0)
-                start = column;
-            if (!pending && start >= 0) {
-                runs.append(QRect(start * tile, row * tile, (column - start) * tile, tile));
-                start = -1;
-            }
-        }
-    }
+    for (int row = 0; row < rows; ++row)
+        forRuns(
+            0, columns - 1, [&](int column) { return bool(tiles[size_t(row * columns + column)] & Pending); },
+            [&](int first, int last, bool pending) {
+                if (pending)
+                    runs.append(QRect(first * tile, row * tile, (last - first + 1) * tile, tile));
+            });
     for (unsigned char &state : tiles)
         state &= Drawn;
     QRegion region;

@@ -54,6 +54,7 @@ protected:
 
 private:
     void fit(bool keepDrawing);
+    QPainter &imagePainter();
     void scheduleUpdate();
     void updatePending();
     // Tiles of the image, so that clearing and showing touch only the parts
