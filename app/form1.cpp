@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <algorithm>
+
 Form1::Form1()
 {
     Command1.onClick([this] { Command1_Click(); });
@@ -49,9 +51,11 @@ void Form1::Form_Resize()
     Label1.move(SW - 5400, SH - 6000);
     Label2.move(SW - 5400, SH - 8500);
     Label3.move(SW - 3800, SH - 2350);
-    // A square of the client height: the outer height would push the strip
-    // next to y = -100 below the window's bottom edge.
-    Picture1.resize(SH, SH);
+    // A square of the client height (the outer height would push the strip
+    // next to y = -100 below the window's bottom edge), never reaching under
+    // the column that the labels and pictures keep from the right edge.
+    const int side = std::min(SH, std::max(SW - 5400, 0));
+    Picture1.resize(side, side);
     Image1.move(SW - 5400, SH - 5300);
     Image2.move(SW - 5400, SH - 5300);
     Picture1.Scale(-100, 100, 100, -100);

@@ -7,14 +7,11 @@ scripts/install-deps.sh xvfb xauth xdotool imagemagick python3
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+. scripts/xvfb.sh
+start_xvfb 1920x2048x24
 build/minmax-trainer >/dev/null 2>&1 &
 app=$!
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
+trap 'kill $app $xvfb_pid 2>/dev/null || true' EXIT
 
 window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
 sleep 1
@@ -56,3 +53,12 @@ shot revealed
 press $((SW - 1600)) $((SH - 750)) 1455 495      # Массив1
 click 8000 600
 shot missed
+
+# Shapes a maximised window takes on common screens: every control, and the
+# whole score line that a right press shows, stays in view.
+click 4000 4000 3
+for shape in 1280x1024 1080x1920; do
+    xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${shape%x*}" "${shape#*x}"
+    sleep 0.5
+    shot "window-$shape"
+done

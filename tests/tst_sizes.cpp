@@ -70,7 +70,8 @@ void SizesTest::extremeSizesKeepWorking()
     Form1 form;
     showAt(form, size.width(), size.height());
     useEverything(form);
-    QCOMPARE(form.Picture1.widget()->size(), QSize(size.height(), size.height()));
+    const int side = std::min(size.height(), std::max(size.width() - 360, 0));
+    QCOMPARE(form.Picture1.widget()->size(), QSize(side, side));
     QCOMPARE(form.Command1.left(), size.width() * 15 - 1600);
     // And back at the design size it is the program it was.
     form.Me.widget()->resize(1000, 600);

@@ -13,6 +13,8 @@ class WindowTest : public QObject
 private slots:
     void controlsFollowTheClientArea_data();
     void controlsFollowTheClientArea();
+    void chartBoxLeavesEveryControlInView_data();
+    void chartBoxLeavesEveryControlInView();
     void startsWithTheDesign();
     void everyControlIsNamedAndInTabOrder();
     void wholeChartRangeIsInView();
@@ -59,8 +61,46 @@ void WindowTest::controlsFollowTheClientArea()
     }
     QCOMPARE(form.Command1.width(), 1455);
     QCOMPARE(form.Label2.height(), 2175);
-    QCOMPARE(form.Picture1.widget()->geometry(), QRect(0, 0, height, height));
-    QCOMPARE(form.Picture1.width(), SH);
+    const int side = std::min(height, std::max(width - 360, 0));
+    QCOMPARE(form.Picture1.widget()->geometry(), QRect(0, 0, side, side));
+    QCOMPARE(form.Picture1.width(), side * 15);
+}
+
+void WindowTest::chartBoxLeavesEveryControlInView_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("design size") << QSize(988, 583);
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("portrait 1080x1920") << QSize(1080, 1920);
+    QTest::newRow("700x600") << QSize(700, 600);
+    QTest::newRow("500x600") << QSize(500, 600);
+    QTest::newRow("361x600, one pixel of chart") << QSize(361, 600);
+    QTest::newRow("300x600, no room for a chart") << QSize(300, 600);
+}
+
+// The chart box is the largest square that fits both the client height and
+// the room left of the labels' column, and covers no other control.
+void WindowTest::chartBoxLeavesEveryControlInView()
+{
+    QFETCH(QSize, size);
+    Form1 form;
+    showAt(form, size.width(), size.height());
+    const int side = std::min(size.height(), std::max(size.width() - 360, 0));
+    const QRect box = form.Picture1.widget()->geometry();
+    QCOMPARE(box, QRect(0, 0, side, side));
+    const platform::Control *others[] = {&form.Command1, &form.Command2, &form.Command3, &form.Command4,
+                                         &form.Command5, &form.Command6, &form.Command7, &form.Check1,
+                                         &form.Label1,   &form.Label2,   &form.Label3,   &form.Image1,
+                                         &form.Image2};
+    for (const platform::Control *control : others)
+        QVERIFY2(!box.intersects(control->widget()->geometry()), control->widget()->metaObject()->className());
+    const QRect client = form.Me.widget()->rect();
+    for (const QPointF corner : {QPointF(-100, -99.5), QPointF(99.5, 100), QPointF(-100, 100), QPointF(99.5, -99.5)})
+        QVERIFY(side == 0 || client.contains(form.Picture1.widget()->mapTo(form.Me.widget(),
+                                                                           chartPixel(form, corner.x(), corner.y()))));
 }
 
 void WindowTest::startsWithTheDesign()
@@ -213,7 +253,7 @@ void WindowTest::resizeRedrawsBareAxes()
     form.Picture1.PSet(50, 50, platform::Red);
     form.Picture1.setDrawWidth(1);
     QCOMPARE(chartColor(form, 50, 50), 0xFF0000u);
-    form.Me.widget()->resize(1100, 750);
+    form.Me.widget()->resize(1200, 750);
     QTRY_COMPARE(form.Picture1.widget()->width(), 750);
     QCOMPARE(chartColor(form, 50, 50), 0xFFFFFFu);
     QCOMPARE(chartColor(form, 99, 0), 0u);
