@@ -54,13 +54,13 @@ public:
 private:
     void beginExercise();
     void showExercise(const char *task);
-    void plotSlots(int last, int step);
+    void plotSlots(int last, double (*slotX)(double));
     void flatten();
     void searchMin();
     void searchMax();
     void findMin(int last);
     void findMax(int last);
-    void judge(Single X, Single Y, Number minX, Number maxX);
+    void judge(Single X, Single Y, double (*slotX)(double));
     void printResult(const char *text, Number value);
     void markExtreme(Number x);
 };

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "chart/geometry.h"
 
 using namespace platform;
 
@@ -6,7 +7,7 @@ void Form1::sort1()
 {
     Picture1.setDrawWidth(5);
     if (oneDim == True)
-        markExtreme(20 * pos - 120);
+        markExtreme(geometry::oneDimX(pos));
     Picture1.setDrawWidth(1);
 }
 
@@ -14,7 +15,7 @@ void Form1::sort2()
 {
     Picture1.setDrawWidth(5);
     if (twoDim == True)
-        markExtreme(2 * pos - 102);
+        markExtreme(geometry::twoDimX(pos));
     Picture1.setDrawWidth(1);
 }
 

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "chart/geometry.h"
 
 #include <cmath>
 
@@ -8,25 +9,23 @@ void Form1::Graf()
 {
     if (twoDim == True) {
         flatten();
-        plotSlots(100, 2);
+        plotSlots(100, geometry::twoDimX);
     }
     if (oneDim == True)
-        plotSlots(10, 20);
+        plotSlots(10, geometry::oneDimX);
 }
 
-// Slot s goes to x = step * s - 100 - step, so slot 1 is always at the left edge.
-void Form1::plotSlots(int last, int step)
+void Form1::plotSlots(int last, double (*slotX)(double))
 {
     Picture1.setDrawWidth(4);
     pointColor = std::floor(double(Rnd()) * 100000000);
     const auto C = Color(std::lround(pointColor));
-    curX = -100 - step;
     for (int s = 1; s <= last; ++s) {
-        curX = curX + step;
+        curX = slotX(s);
         curY = arr1(s);
         Picture1.PSet(curX, curY, C);
         if (s < last && Check1.value() == 1) {
-            nextX = curX + step;
+            nextX = slotX(s + 1);
             nextY = arr1(s + 1);
             Picture1.Line(curX, curY, nextX, nextY, C);
         }

@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "chart/geometry.h"
 
 #include <limits>
 
@@ -7,9 +8,9 @@ using namespace platform;
 void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
 {
     if (errors < 4 && correct < 2 && oneDim == True && Button == 1)
-        judge(X, Y, 20 * imin - 120, 20 * imax - 120);
+        judge(X, Y, geometry::oneDimX);
     if (Button == 1 && twoDim == True)
-        judge(X, Y, 2 * imin - 102, 2 * imax - 102);
+        judge(X, Y, geometry::twoDimX);
     if (errors >= 4 || correct >= 2 || Button == 2) {
         Label3.setVisible(true);
         Label2.setCaption("Правильных ответов " + numberText(correct) + ".  Ошибок " + numberText(errors)
@@ -17,14 +18,11 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
     }
 }
 
-// Accepts a press within one chart unit, edges included, of the expected
-// minimum or maximum, which are plotted at minX and maxX.
-void Form1::judge(Single X, Single Y, Number minX, Number maxX)
+// Accepts a press on the plotted point of the expected minimum or maximum.
+void Form1::judge(Single X, Single Y, double (*slotX)(double))
 {
     Picture1.setDrawWidth(6);
-    const bool onMin = vmin - 1 <= Y && Y <= vmin + 1 && minX - 1 <= X && X <= minX + 1;
-    const bool onMax = vmax - 1 <= Y && Y <= vmax + 1 && maxX - 1 <= X && X <= maxX + 1;
-    if (onMin || onMax) {
+    if (geometry::onPoint(X, Y, slotX(imin), vmin) || geometry::onPoint(X, Y, slotX(imax), vmax)) {
         Picture1.PSet(X, Y, Red);
         Label2.setCaption("Верно");
         correct = correct + 1;

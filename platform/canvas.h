@@ -1,34 +1,41 @@
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/tiles.h"
 
-#include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QStaticText>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QWidget>
 
-#include <memory>
-#include <vector>
+#include <optional>
 
 namespace platform {
 
-QColor shownColor(Color color);
+constexpr double twipsPerPixel = 15;
 
 // A widget that keeps what is drawn on it in an image of its own and only
 // copies that image to the screen, so exposes never lose a drawing.
 class Canvas : public QWidget
 {
 public:
-    explicit Canvas(QColor background, QWidget *parent = nullptr);
+    // How much image a canvas holds: a chart is drawn on all over, while the
+    // window's own surface holds a few printed lines in its top left corner.
+    enum Extent { WholeWidget, AsDrawn };
+    Canvas(QColor background, Extent extent, QWidget *parent = nullptr);
 
-    // A painter on the image, fitted to the widget's present size, for drawing
-    // within the logical area given, which will be shown and later cleared;
-    // null when no image can be had. It stays open until the next paint event.
-    QPainter *paintOn(const QRectF &area);
-    QPaintDevice *device();
+    // Draws with paint(QPainter &) on the kept drawing, fitted to the widget's
+    // present size, within the area given in logical pixels, which is then
+    // shown. The painter is never the caller's to keep.
+    template <typename Paint>
+    void draw(const QRectF &area, Paint paint)
+    {
+        if (QPainter *painter = begin(area))
+            paint(*painter);
+    }
+    void clear();
+
     struct Shaped
     {
         QStaticText text;
@@ -36,41 +43,48 @@ public:
     };
     // Text laid out in the present text font; the empty text gives the line height.
     const Shaped &shape(const QString &text);
-    QPointF toPixel(double x, double y) const;
-    QPointF toUser(QPointF pixel) const;
-    void clear();
-
-    // Twips until a user scale is set; a user scale stretches with the widget.
-    bool userScale = false;
-    double scaleLeft = 0, scaleTop = 0, scaleWidth = 1, scaleHeight = 1;
-    double currentX = 0, currentY = 0;
-    int drawWidth = 1;
-    Color foreColor = Black;
-    QFont textFont;
-    QColor background;
+    const QFont &printFont() const { return textFont; }
+    void setFontSize(double points);
+    void setFontBold(bool bold);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void fit(bool keepDrawing);
-    QPainter &imagePainter();
-    void scheduleUpdate();
-    void updatePending();
-    // Tiles of the image, so that clearing and showing touch only the parts
-    // drawn on: the axes and a plot cover little of a large chart.
-    static constexpr int tile = 32;
-    enum TileState : unsigned char { Drawn = 1, Pending = 2 };
-    QRect tileRect(int column, int row) const { return {column * tile, row * tile, tile, tile}; }
-    bool drawnAt(int column, int row) const;
-    template <typename Visit>
-    void forTiles(const QRect &area, Visit visit);
+    // The kept drawing and the painter open on it. The painter ends before
+    // the image changes or goes, and at the end of each batch of drawing.
+    class Sheet
+    {
+    public:
+        ~Sheet() { end(); }
+        const QImage &image() const { return kept; }
+        QPainter &painter();
+        void end() { open.reset(); }
+        void replace(QImage image);
 
-    QImage image;
-    std::unique_ptr<QPainter> open;
-    int columns = 0, rows = 0;
+    private:
+        QImage kept;
+        std::optional<QPainter> open;
+    };
+
+    QPainter *begin(const QRectF &area);
+    void fit(bool keepDrawing);
+    // Makes the image hold the tiles of the area, for an extent that grows.
+    bool cover(const QRect &area);
+    void scheduleUpdate();
+    void updateChanged();
+    void fontChanged();
+
+    const QColor background;
+    const Extent extent;
+    Sheet sheet;
+    Tiles tiles;
+    QSize fitted; // the logical size the tiles were laid out for
+    QSize held{0, 0}; // the logical size of the image, at its top left
+    qreal fittedRatio = 0;
     bool updateScheduled = false;
-    std::vector<unsigned char> tiles;
+    QFont textFont;
+    QString fontKey;
     // Shaping text costs more than drawing it, and the same few numbers come
     // back at every redraw.
     QHash<QString, Shaped> shaped;

@@ -16,8 +16,6 @@
 namespace platform {
 
 namespace {
-constexpr double twipsPerPixel = 15;
-
 int pixels(int twips)
 {
     return int(std::lround(twips / twipsPerPixel));
@@ -62,16 +60,20 @@ protected:
 // A label that reports a click of the left button, as a button does.
 class ClickLabel : public QLabel
 {
+    Q_OBJECT
+
 public:
     using QLabel::QLabel;
-    std::function<void()> clicked;
+
+signals:
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override { pressed = event->button() == Qt::LeftButton; }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
-            clicked();
+        if (pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            emit clicked();
         pressed = false;
     }
 
@@ -79,10 +81,11 @@ private:
     bool pressed = false;
 };
 
+// The picture is read and drawn at the box's size when it is first shown.
 class ImageWidget : public QWidget
 {
 public:
-    ImageWidget(const char *picture, QWidget *parent) : QWidget(parent), renderer(QString::fromUtf8(picture)) {}
+    ImageWidget(const char *picture, QWidget *parent) : QWidget(parent), picture(QString::fromUtf8(picture)) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -91,43 +94,48 @@ protected:
         if (shown.size() != size() * ratio) {
             shown = QPixmap(size() * ratio);
             shown.setDevicePixelRatio(ratio);
+            shown.fill(Qt::transparent);
             QPainter painter(&shown);
-            renderer.render(&painter, rect());
+            QSvgRenderer(picture).render(&painter, rect());
         }
         QPainter(this).drawPixmap(0, 0, shown);
     }
 
 private:
-    QSvgRenderer renderer;
-    QPixmap shown; // the picture drawn once at the box's size
+    const QString picture;
+    QPixmap shown;
 };
 } // namespace
 
 class WindowWidget : public Canvas
 {
+    Q_OBJECT
+
 public:
-    WindowWidget() : Canvas(QPalette().color(QPalette::Window)) {}
-    std::function<void()> resized;
+    WindowWidget() : Canvas(QPalette().color(QPalette::Window), AsDrawn) {}
+
+signals:
+    void resized();
 
 protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        if (resized)
-            resized();
-    }
+    void resizeEvent(QResizeEvent *) override { emit resized(); }
 };
 
 class PictureWidget : public Canvas
 {
+    Q_OBJECT
+
 public:
-    explicit PictureWidget(QWidget *parent) : Canvas(Qt::white, parent) {}
-    PictureBox::MouseHandler pressed;
+    explicit PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent) {}
+
+signals:
+    // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
+    void pressed(std::int16_t button, std::int16_t shift, QPointF at);
 
 protected:
+    // A quick second press comes as a double-click, which QWidget hands on here.
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (!pressed)
-            return;
         const std::int16_t button = event->button() == Qt::LeftButton    ? 1
                                     : event->button() == Qt::RightButton ? 2
                                     : event->button() == Qt::MiddleButton ? 4
@@ -135,11 +143,8 @@ protected:
         const Qt::KeyboardModifiers keys = event->modifiers();
         const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
                                                 | (keys & Qt::AltModifier ? 4 : 0));
-        const QPointF at = toUser(event->position());
-        pressed(button, shift, float(at.x()), float(at.y()));
+        emit pressed(button, shift, event->position());
     }
-    // A quick second press is still a press of its own.
-    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
 };
 
 Window::Window(const char *title, int left, int top, int width, int height) : Window(new WindowWidget)
@@ -153,7 +158,10 @@ Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
 void Window::show() { form->show(); }
-void Window::onResize(std::function<void()> handler) { form->resized = std::move(handler); }
+void Window::onResize(std::function<void()> handler)
+{
+    QObject::connect(form.get(), &WindowWidget::resized, form.get(), std::move(handler));
+}
 QWidget *Window::widget() const { return form.get(); }
 
 Control::Control(QWidget *widget, const Design &design)
@@ -194,21 +202,15 @@ void Control::setVisible(bool visible)
     control->setVisible(visible);
 }
 
+// Buttons, the check box and labels all keep their caption as their text.
 std::string Control::caption() const
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        return button->text().toStdString();
-    if (auto *label = qobject_cast<QLabel *>(control))
-        return label->text().toStdString();
-    return {};
+    return control->property("text").toString().toStdString();
 }
 
 void Control::setCaption(const std::string &caption)
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        button->setText(QString::fromStdString(caption));
-    else if (auto *label = qobject_cast<QLabel *>(control))
-        label->setText(QString::fromStdString(caption));
+    control->setProperty("text", QString::fromStdString(caption));
 }
 
 void Control::describe(const char *name, const char *description)
@@ -221,7 +223,7 @@ Button::Button(Window &window, const Design &design) : Control(new QPushButton(w
 
 void Button::onClick(std::function<void()> handler)
 {
-    QObject::connect(static_cast<QPushButton *>(widget()), &QPushButton::clicked, widget(), [handler] { handler(); });
+    QObject::connect(static_cast<QPushButton *>(widget()), &QPushButton::clicked, widget(), std::move(handler));
 }
 
 CheckBox::CheckBox(Window &window, const Design &design) : Control(new WrappingCheckBox(window.widget()), design) {}
@@ -238,7 +240,7 @@ void CheckBox::setValue(int value)
 
 void CheckBox::onClick(std::function<void()> handler)
 {
-    QObject::connect(static_cast<QCheckBox *>(widget()), &QCheckBox::clicked, widget(), [handler] { handler(); });
+    QObject::connect(static_cast<QCheckBox *>(widget()), &QCheckBox::clicked, widget(), std::move(handler));
 }
 
 Label::Label(Window &window, const Design &design) : Control(new ClickLabel(window.widget()), design)
@@ -259,7 +261,7 @@ Label::Label(Window &window, const Design &design) : Control(new ClickLabel(wind
 
 void Label::onClick(std::function<void()> handler)
 {
-    static_cast<ClickLabel *>(widget())->clicked = std::move(handler);
+    QObject::connect(static_cast<ClickLabel *>(widget()), &ClickLabel::clicked, widget(), std::move(handler));
 }
 
 Image::Image(Window &window, const Design &design, const char *picture)
@@ -277,7 +279,10 @@ PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(wi
 
 void PictureBox::onMouseDown(MouseHandler handler)
 {
-    box->pressed = std::move(handler);
+    QObject::connect(box, &PictureWidget::pressed, box, [this, handler](std::int16_t button, std::int16_t shift, QPointF at) {
+        const Point user = toUser({at.x(), at.y()});
+        handler(button, shift, float(user.x), float(user.y));
+    });
 }
 
 void setTabOrder(std::initializer_list<const Control *> controls)
@@ -291,3 +296,5 @@ void setTabOrder(std::initializer_list<const Control *> controls)
 }
 
 } // namespace platform
+
+#include "controls.moc"

@@ -26,7 +26,6 @@ float Rnd()
 
 void Randomize()
 {
-    // Milliseconds, so that two exercises made within one second differ.
     const auto seed = fixedSeed ? *fixedSeed : std::uint32_t(QTime::currentTime().msecsSinceStartOfDay());
     generator().seed(seed);
 }
@@ -34,6 +33,7 @@ void Randomize()
 void fixRandomSeed(std::uint32_t seed)
 {
     fixedSeed = seed;
+    generator().seed(seed);
 }
 
 std::string numberText(double value)

@@ -14,9 +14,11 @@ constexpr Color White = 0xFFFFFF;
 
 // Uniform in [0, 1).
 float Rnd();
-// Reseeds from the time of day, in seconds since midnight.
+// Reseeds from the time of day, in milliseconds since midnight, so that two
+// exercises made within one second differ.
 void Randomize();
-// Makes every later Randomize() reseed with this seed instead of the clock.
+// Reseeds with this seed now, and makes every later Randomize() do the same
+// instead of reading the clock.
 void fixRandomSeed(std::uint32_t seed);
 
 // A minus sign for a negative value, one blank otherwise, then the digits.

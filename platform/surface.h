@@ -49,9 +49,23 @@ public:
 
 protected:
     explicit Surface(Canvas *canvas) : canvas(canvas) {}
+    struct Point
+    {
+        double x, y;
+    };
+    // The user point at a position on the surface, in logical pixels.
+    Point toUser(Point pixel) const;
 
 private:
+    Point toPixel(double x, double y) const;
+
     Canvas *canvas;
+    // Twips until a user scale is set; a user scale stretches with the surface.
+    bool userScale = false;
+    double scaleLeft = 0, scaleTop = 0, scaleWidth = 1, scaleHeight = 1;
+    double printX = 0, printY = 0;
+    int penWidth = 1;
+    Color textColor = Black;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // What the tests need to see and press the window as a pupil does.
 
 #include "app/form1.h"
+#include "chart/geometry.h"
 
 #include <QImage>
 #include <QTest>
@@ -68,19 +69,26 @@ inline bool inkBetween(const QImage &image, QPoint a, QPoint b, QRgb background 
     return false;
 }
 
+inline void click(const platform::Control &control)
+{
+    QTest::mouseClick(control.widget(), Qt::LeftButton);
+}
+
+// The same random draws in every test case, whatever ran before it.
+inline void freshRandom()
+{
+    platform::fixRandomSeed(1);
+}
+
 inline void pressChart(Form1 &form, double x, double y, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mousePress(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
     QTest::mouseRelease(form.Picture1.widget(), button, {}, chartPixel(form, x, y));
 }
 
-inline void click(const platform::Control &control)
-{
-    QTest::mouseClick(control.widget(), Qt::LeftButton);
-}
 
-// A one-dimensional exercise of known values, with its expected answers found
-// as creation finds them.
+// A one-dimensional exercise of known values: its expected answers found by
+// the program's own searches, its points plotted by "Точки".
 inline void useValues(Form1 &form, std::initializer_list<float> values)
 {
     int slot = 0;
@@ -88,10 +96,9 @@ inline void useValues(Form1 &form, std::initializer_list<float> values)
         form.arr1(++slot) = v;
     form.oneDim = True;
     form.twoDim = False;
-    form.Оси();
-    form.Graf();
     form.мин();
     form.макс();
+    click(form.Command4);
 }
 
 // A two-dimensional exercise whose grid value at (i, j) is given.
@@ -103,10 +110,9 @@ void useGrid(Form1 &form, Value value)
             form.arr2(i, j) = value(i, j);
     form.oneDim = False;
     form.twoDim = True;
-    form.Оси();
-    form.Graf();
     form.мин();
     form.макс();
+    click(form.Command4);
 }
 
 // Minimum -80 in slot 4, maximum 90 in slot 5; -80 again in slot 2 but not last.
@@ -127,6 +133,5 @@ inline void twoDimensional(Form1 &form)
     });
 }
 
-// Where Graf draws slot s of each kind of exercise.
-inline double oneDimX(int s) { return 20 * s - 120; }
-inline double twoDimX(int s) { return 2 * s - 102; }
+using geometry::oneDimX;
+using geometry::twoDimX;

@@ -8,6 +8,7 @@ class ChartCommandsTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { freshRandom(); }
     void withoutExercise_data();
     void withoutExercise();
     void redrawsClearMarksAndReplot_data();

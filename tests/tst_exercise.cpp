@@ -1,6 +1,6 @@
 #include "chart.h"
 
-#include "platform/canvas.h"
+#include "platform/color.h"
 
 #include <QFontMetricsF>
 
@@ -11,6 +11,7 @@ class ExerciseTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { freshRandom(); }
     void valuesStayInRange_data();
     void valuesStayInRange();
     void creationSetsTheScene_data();
@@ -19,8 +20,8 @@ private slots:
     void lastOccurrenceWins_data();
     void lastOccurrenceWins();
     void gridFlattensInPrintingOrder();
-    void oneDimensionalExerciseIsPlottedThreeTimes();
-    void twoDimensionalExerciseIsPlottedOnce();
+    void creationPlotsInTheStatesColour_data();
+    void creationPlotsInTheStatesColour();
     void pointsAtTheirSlots();
     void helpLines_data();
     void helpLines();
@@ -177,49 +178,38 @@ void ExerciseTest::gridFlattensInPrintingOrder()
     QCOMPARE(form.pos, 100.0);
 }
 
-// Replays the random draws of a creation and gives the colour of its n-th plot.
-static QRgb colourOfPlot(std::uint32_t seed, bool twoDimensional, int plot)
+// The colour that the state says the last plot was drawn in.
+static QRgb plotColour(const Form1 &form)
 {
-    platform::fixRandomSeed(seed);
-    platform::Randomize();
-    const float spread = std::floor((twoDimensional ? 180 : 190) * platform::Rnd()) + 10;
-    const float shift = std::floor((twoDimensional ? 80 : 90) * platform::Rnd()) + 10;
-    for (int k = 0; k < (twoDimensional ? 100 : 10); ++k) {
-        float v;
-        do
-            v = std::floor(spread * platform::Rnd()) - shift;
-        while (v > 100 || v < -100);
-    }
-    double colour = 0;
-    for (int n = 1; n <= plot; ++n)
-        colour = std::floor(double(platform::Rnd()) * 100000000);
-    return platform::shownColor(platform::Color(colour)).rgb() & 0xFFFFFF;
+    return platform::shownRgb(platform::Color(form.pointColor));
 }
 
-void ExerciseTest::oneDimensionalExerciseIsPlottedThreeTimes()
+void ExerciseTest::creationPlotsInTheStatesColour_data()
 {
+    QTest::addColumn<bool>("twoDimensional");
+    QTest::newRow("Массив1") << false;
+    QTest::newRow("Массив2") << true;
+}
+
+// Every point of a new exercise stands at its slot, in the colour of the
+// plot that the state records; the same seed makes the same exercise.
+void ExerciseTest::creationPlotsInTheStatesColour()
+{
+    QFETCH(bool, twoDimensional);
     Form1 form;
     showAt(form, 1000, 600);
     for (std::uint32_t seed : {3u, 77u, 1234u}) {
         platform::fixRandomSeed(seed);
-        click(form.Command1);
-        const QRgb third = colourOfPlot(seed, false, 3);
-        QVERIFY(third != colourOfPlot(seed, false, 2));
-        for (int s = 1; s <= 10; ++s)
-            QCOMPARE(chartColor(form, oneDimX(s), form.arr1(s)), third);
+        click(twoDimensional ? form.Command2 : form.Command1);
+        const double colour = form.pointColor;
+        QVERIFY(colour >= 0 && colour < 100000000 && colour == std::floor(colour));
+        const int count = twoDimensional ? 100 : 10;
+        // In two dimensions a neighbour's dot may cover part of a point, never its centre column's top.
+        for (int s = 1; s <= count; ++s)
+            QCOMPARE(chartColor(form, twoDimensional ? twoDimX(s) : oneDimX(s), form.arr1(s)), plotColour(form));
+        click(twoDimensional ? form.Command2 : form.Command1);
+        QCOMPARE(form.pointColor, colour);
     }
-}
-
-void ExerciseTest::twoDimensionalExerciseIsPlottedOnce()
-{
-    Form1 form;
-    showAt(form, 1000, 600);
-    platform::fixRandomSeed(99);
-    click(form.Command2);
-    const QRgb first = colourOfPlot(99, true, 1);
-    // Points that share a place with a neighbour's help line are not needed here.
-    QCOMPARE(chartColor(form, twoDimX(1), form.arr1(1)), first);
-    QCOMPARE(chartColor(form, twoDimX(100), form.arr1(100)), first);
 }
 
 void ExerciseTest::pointsAtTheirSlots()

@@ -21,6 +21,7 @@ private slots:
     void seriesEndsAfterTwoCorrect();
     void seriesEndsAfterFourWrong();
     void rightPressShowsTheScoreAtAnyTime();
+    void otherButtonsAreNeverJudged_data();
     void otherButtonsAreNeverJudged();
     void leftPressWithoutExerciseChangesNothing();
     void onlyTheLastOccurrenceIsExpected();
@@ -33,8 +34,7 @@ private slots:
 
 void JudgingTest::init()
 {
-    platform::fixRandomSeed(1);
-    platform::Randomize();
+    freshRandom();
 }
 
 void JudgingTest::pressNearAnExpectedPoint_data()
@@ -148,17 +148,37 @@ void JudgingTest::rightPressShowsTheScoreAtAnyTime()
     QCOMPARE(form.Label2.caption(), std::string("Верно"));
 }
 
+void JudgingTest::otherButtonsAreNeverJudged_data()
+{
+    QTest::addColumn<bool>("twoDim");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("1D right") << false << Qt::RightButton;
+    QTest::newRow("1D middle") << false << Qt::MiddleButton;
+    QTest::newRow("2D right") << true << Qt::RightButton;
+    QTest::newRow("2D middle") << true << Qt::MiddleButton;
+}
+
+// Only a left press is an answer, even on the very point of an extreme.
 void JudgingTest::otherButtonsAreNeverJudged()
 {
+    QFETCH(bool, twoDim);
+    QFETCH(Qt::MouseButton, button);
     Form1 form;
     showAt(form, 1000, 600);
-    oneDimensional(form);
-    pressChart(form, oneDimX(5), 90, Qt::MiddleButton);
+    twoDim ? twoDimensional(form) : oneDimensional(form);
+    const double x = twoDim ? twoDimX(64) : oneDimX(5), y = twoDim ? 95 : 90;
+    const QRgb point = chartColor(form, x, y);
+    pressChart(form, x, y, button);
     QCOMPARE(form.correct, 0.0);
-    QCOMPARE(form.Label2.caption(), std::string("Label2"));
-    QVERIFY(!form.Label3.isVisible());
+    QCOMPARE(form.errors, Integer(0));
+    QCOMPARE(chartColor(form, x, y), point);
+    QVERIFY(!form.Image1.isVisible() && !form.Image2.isVisible());
+    const bool right = button == Qt::RightButton;
+    QCOMPARE(form.Label2.caption(), right ? scoreLine(0, 0) : std::string("Label2"));
+    QCOMPARE(form.Label3.isVisible(), right);
+    // Once a count is at its limit, any button ends with the score line.
     form.correct = 2;
-    pressChart(form, oneDimX(5), 90, Qt::MiddleButton);
+    pressChart(form, x, y, button);
     QCOMPARE(form.Label2.caption(), scoreLine(2, 0));
     QVERIFY(form.Label3.isVisible());
 }

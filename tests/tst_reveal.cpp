@@ -57,8 +57,7 @@ private slots:
 
 void RevealTest::init()
 {
-    platform::fixRandomSeed(2);
-    platform::Randomize();
+    freshRandom();
 }
 
 void RevealTest::checkLabelShowsMinAndMax()

@@ -1,6 +1,6 @@
 #include "chart.h"
 
-#include "platform/canvas.h"
+#include "platform/color.h"
 
 #include <QFontMetricsF>
 
@@ -9,11 +9,15 @@ class ServicesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { freshRandom(); }
     void numberText_data();
     void numberText();
     void printMovesThePrintPosition();
     void printOnTheChartStartsTheNextLineAtItsLeftEdge();
     void clsErasesAndResetsThePrintPosition();
+    void windowKeepsItsTextAcrossAResize();
+    void textIsShapedInItsOwnFont();
+    void thickLinesShowTheirWholeWidth();
     void randomStaysInItsRange();
     void fixedSeedRepeats();
     void everyPlotColourShowsOnWhite_data();
@@ -81,10 +85,53 @@ void ServicesTest::clsErasesAndResetsThePrintPosition()
     QVERIFY(!inkBetween(windowImage(form), {0, 0}, {100, 30}, windowBackground(form)));
 }
 
+void ServicesTest::windowKeepsItsTextAcrossAResize()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    const double line = QFontMetricsF(form.Me.widget()->font()).height();
+    form.Me.Print({"first line"});
+    form.Me.widget()->resize(1100, 650);
+    QCoreApplication::processEvents();
+    form.Me.Print({"second line"});
+    const QImage window = windowImage(form);
+    QVERIFY(inkBetween(window, {0, 0}, {60, int(line) - 1}, windowBackground(form)));
+    QVERIFY(inkBetween(window, {0, int(line)}, {60, int(2 * line) - 1}, windowBackground(form)));
+}
+
+// The same text in two sizes takes two widths.
+void ServicesTest::textIsShapedInItsOwnFont()
+{
+    Form1 form;
+    showAt(form, 988, 583);
+    form.Me.setFontSize(10);
+    form.Me.Print({"4242"}, platform::StayOnLine);
+    const double small = form.Me.currentX();
+    form.Me.Print();
+    form.Me.setFontSize(20);
+    form.Me.Print({"4242"}, platform::StayOnLine);
+    QVERIFY2(form.Me.currentX() > 1.5 * small, qPrintable(QStringLiteral("%1 after %2").arg(form.Me.currentX()).arg(small)));
+}
+
+// A pen four pixels wide shows on both sides of its line, also where they
+// fall in different tiles of the chart's drawing.
+void ServicesTest::thickLinesShowTheirWholeWidth()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    // Three pixels a unit: this y lies in pixel row 32, the first of a tile.
+    const double y = 100 - 32.2 / 3;
+    form.Picture1.setDrawWidth(4);
+    form.Picture1.Line(-50, y, 50, y, platform::Blue);
+    form.Picture1.setDrawWidth(1);
+    const QImage chart = chartImage(form);
+    for (int row : {31, 32, 33})
+        QCOMPARE(chart.pixel(180, row) & 0xFFFFFF, 0x0000FFu);
+}
+
 void ServicesTest::randomStaysInItsRange()
 {
     platform::fixRandomSeed(7);
-    platform::Randomize();
     double sum = 0;
     const int draws = 200000;
     for (int k = 0; k < draws; ++k) {
@@ -117,7 +164,7 @@ void ServicesTest::everyPlotColourShowsOnWhite_data()
 void ServicesTest::everyPlotColourShowsOnWhite()
 {
     QFETCH(int, color);
-    QVERIFY(platform::shownColor(color).lightness() < 200);
+    QVERIFY(QColor::fromRgb(platform::shownRgb(color)).lightness() < 200);
 }
 
 QTEST_MAIN(ServicesTest)

@@ -35,6 +35,7 @@ class SizesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { freshRandom(); }
     void peakMemoryOnA4KScreen();
     void extremeSizesKeepWorking_data();
     void extremeSizesKeepWorking();

@@ -11,6 +11,7 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { freshRandom(); }
     void controlsFollowTheClientArea_data();
     void controlsFollowTheClientArea();
     void chartBoxLeavesEveryControlInView_data();

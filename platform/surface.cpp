@@ -1,0 +1,124 @@
+#include "platform/surface.h"
+#include "platform/canvas.h"
+#include "platform/color.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+QColor shown(Color color)
+{
+    return QColor::fromRgb(shownRgb(color));
+}
+
+// The pixel a point falls in, and its centre, where dots and lines are drawn.
+QPointF pixelCentre(double x, double y)
+{
+    return {std::floor(x) + 0.5, std::floor(y) + 0.5};
+}
+} // namespace
+
+Surface::Point Surface::toPixel(double x, double y) const
+{
+    if (!userScale)
+        return {x / twipsPerPixel, y / twipsPerPixel};
+    return {(x - scaleLeft) * canvas->width() / scaleWidth, (y - scaleTop) * canvas->height() / scaleHeight};
+}
+
+Surface::Point Surface::toUser(Point pixel) const
+{
+    if (!userScale)
+        return {pixel.x * twipsPerPixel, pixel.y * twipsPerPixel};
+    return {scaleLeft + pixel.x * scaleWidth / canvas->width(), scaleTop + pixel.y * scaleHeight / canvas->height()};
+}
+
+void Surface::Scale(double x1, double y1, double x2, double y2)
+{
+    userScale = true;
+    scaleLeft = x1;
+    scaleTop = y1;
+    scaleWidth = x2 - x1;
+    scaleHeight = y2 - y1;
+}
+
+void Surface::Cls()
+{
+    canvas->clear();
+    printX = 0;
+    printY = 0;
+}
+
+void Surface::PSet(double x, double y, Color color)
+{
+    printX = x;
+    printY = y;
+    const Point pixel = toPixel(x, y);
+    const int width = std::max(penWidth, 1);
+    const int left = int(std::floor(pixel.x)) - width / 2, top = int(std::floor(pixel.y)) - width / 2;
+    canvas->draw(QRectF(left, top, width, width), [&](QPainter &painter) {
+        // A round dot width pixels across, row by row: the painter's own small
+        // ellipses come out a pixel or two short.
+        const double radius = width / 2.0;
+        for (int row = 0; row < width; ++row) {
+            const double dy = row + 0.5 - radius;
+            const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
+            const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
+            painter.fillRect(left + first, top + row, last - first + 1, 1, shown(color));
+        }
+    });
+}
+
+void Surface::Line(double x1, double y1, double x2, double y2, Color color)
+{
+    printX = x2;
+    printY = y2;
+    const Point a = toPixel(x1, y1), b = toPixel(x2, y2);
+    const QPointF from = pixelCentre(a.x, a.y), to = pixelCentre(b.x, b.y);
+    // The pen reaches half its width beyond the line, and a round cap as far past its ends.
+    const double reach = penWidth / 2.0 + 1;
+    canvas->draw(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), [&](QPainter &painter) {
+        painter.setPen(QPen(shown(color), penWidth, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(from, to);
+    });
+}
+
+void Surface::LineStep(double dx1, double dy1, double dx2, double dy2)
+{
+    const double x1 = printX + dx1, y1 = printY + dy1;
+    Line(x1, y1, x1 + dx2, y1 + dy2, textColor);
+}
+
+void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
+{
+    for (const PrintItem &item : items) {
+        const Canvas::Shaped &text = canvas->shape(QString::fromStdString(item.text()));
+        const Point at = toPixel(printX, printY);
+        const QPointF corner(std::floor(at.x), std::floor(at.y));
+        canvas->draw(QRectF(corner, QSizeF(text.advance, text.height)).adjusted(-2, -2, 2, 2), [&](QPainter &painter) {
+            painter.setFont(canvas->printFont());
+            painter.setPen(shown(textColor));
+            painter.drawStaticText(corner, text.text);
+        });
+        printX = toUser({at.x + text.advance, at.y}).x;
+    }
+    if (end == NewLine) {
+        const Point at = toPixel(printX, printY);
+        printX = userScale ? scaleLeft : 0;
+        printY = toUser({at.x, at.y + canvas->shape(QString()).height}).y;
+    }
+}
+
+void Surface::setDrawWidth(int pixels) { penWidth = pixels; }
+void Surface::setForeColor(Color color) { textColor = color; }
+void Surface::setFontSize(double points) { canvas->setFontSize(points); }
+void Surface::setFontBold(bool bold) { canvas->setFontBold(bold); }
+int Surface::drawWidth() const { return penWidth; }
+Color Surface::foreColor() const { return textColor; }
+double Surface::fontSize() const { return canvas->printFont().pointSizeF(); }
+bool Surface::fontBold() const { return canvas->printFont().bold(); }
+double Surface::currentX() const { return printX; }
+double Surface::currentY() const { return printY; }
+
+} // namespace platform

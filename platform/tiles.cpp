@@ -1,0 +1,108 @@
+#include "platform/tiles.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Tiles::reset(QSize size)
+{
+    pixels = size.expandedTo(QSize(0, 0));
+    columns = (pixels.width() + side - 1) / side;
+    rows = (pixels.height() + side - 1) / side;
+    states.assign(size_t(columns) * size_t(rows), 0);
+}
+
+void Tiles::resize(QSize size)
+{
+    const std::vector<unsigned char> old = std::move(states);
+    const int oldColumns = columns, oldRows = rows;
+    reset(size);
+    for (int row = 0; row < std::min(rows, oldRows); ++row)
+        for (int column = 0; column < std::min(columns, oldColumns); ++column)
+            at(column, row) = old[size_t(row) * size_t(oldColumns) + size_t(column)] & Drawn;
+}
+
+QRect Tiles::span(const QRect &area) const
+{
+    const QRect inside = area & QRect(QPoint(0, 0), pixels);
+    if (inside.isEmpty())
+        return {};
+    return QRect(QPoint(inside.left() / side, inside.top() / side), QPoint(inside.right() / side, inside.bottom() / side));
+}
+
+QList<QRect> Tiles::draw(const QRect &area)
+{
+    const QRect tiles = span(area);
+    if (tiles.isEmpty())
+        return {};
+    QList<QRect> blank = rectangles(tiles, Drawn, 0);
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+        for (int column = tiles.left(); column <= tiles.right(); ++column)
+            at(column, row) = Drawn | Changed;
+    return blank;
+}
+
+void Tiles::clear()
+{
+    for (unsigned char &state : states)
+        if (state & Drawn)
+            state = Changed;
+}
+
+bool Tiles::isDrawn(QPoint pixel) const
+{
+    return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & Drawn);
+}
+
+QRect Tiles::drawnBounds() const
+{
+    QRect bounds;
+    for (const QRect &part : rectangles(QRect(0, 0, columns, rows), Drawn, Drawn))
+        bounds |= part;
+    return bounds;
+}
+
+QList<QRect> Tiles::takeChanged()
+{
+    const QList<QRect> changed = rectangles(QRect(0, 0, columns, rows), Changed, Changed);
+    for (unsigned char &state : states)
+        state &= Drawn;
+    return changed;
+}
+
+QList<QRect> Tiles::rectangles(const QRect &span, unsigned char mask, unsigned char value) const
+{
+    struct Run
+    {
+        int first, last;
+        qsizetype index; // of its rectangle in found
+    };
+    QList<QRect> found;
+    std::vector<Run> above, here;
+    const QRect bounds(QPoint(0, 0), pixels);
+    for (int row = span.top(); row <= span.bottom(); ++row) {
+        here.clear();
+        auto previous = above.cbegin();
+        for (int column = span.left(); column <= span.right(); ++column) {
+            if ((at(column, row) & mask) != value)
+                continue;
+            const int first = column;
+            while (column < span.right() && (at(column + 1, row) & mask) == value)
+                ++column;
+            while (previous != above.cend() && previous->first < first)
+                ++previous;
+            if (previous != above.cend() && previous->first == first && previous->last == column) {
+                QRect &grown = found[previous->index];
+                grown.setBottom(std::min((row + 1) * side, pixels.height()) - 1);
+                here.push_back({first, column, previous->index});
+            } else {
+                found.append(QRect(first * side, row * side, (column - first + 1) * side, side) & bounds);
+                here.push_back({first, column, found.size() - 1});
+            }
+        }
+        std::swap(above, here);
+    }
+    return found;
+}
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/tiles.h"
+
+#include <QTest>
+
+using platform::Tiles;
+
+namespace {
+// 32-pixel tiles: a 100 x 70 surface has four columns and three rows of them.
+QRect tile(int column, int row, int columns = 1, int rows = 1)
+{
+    return QRect(column * 32, row * 32, columns * 32, rows * 32) & QRect(0, 0, 100, 70);
+}
+
+Tiles surface()
+{
+    Tiles tiles;
+    tiles.reset(QSize(100, 70));
+    return tiles;
+}
+} // namespace
+
+class TilesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawingFillsOnlyBlankTiles_data();
+    void drawingFillsOnlyBlankTiles();
+    void changesComeAsFewRectangles();
+    void clearingLeavesTilesBlank();
+    void resizingKeepsWhatStillFits();
+    void coverSplitsDrawnFromBlank();
+};
+
+void TilesTest::drawingFillsOnlyBlankTiles_data()
+{
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<QRect>("second");
+    QTest::addColumn<QList<QRect>>("blank");
+    QTest::newRow("inside one tile, again") << QRect(3, 3, 5, 5) << QRect(10, 10, 5, 5) << QList<QRect>{};
+    QTest::newRow("a row of tiles below the drawn one")
+        << QRect(3, 3, 5, 5) << QRect(10, 40, 80, 2) << QList<QRect>{tile(0, 1, 3)};
+    QTest::newRow("reaching into a drawn tile's neighbour")
+        << QRect(3, 3, 5, 5) << QRect(20, 20, 20, 20) << QList<QRect>{tile(1, 0), tile(0, 1, 2)};
+    QTest::newRow("the edge tiles, cut at the surface's edge")
+        << QRect(3, 3, 5, 5) << QRect(90, 60, 50, 50) << QList<QRect>{tile(2, 1, 2, 2)};
+    QTest::newRow("wholly outside") << QRect(3, 3, 5, 5) << QRect(200, 0, 5, 5) << QList<QRect>{};
+}
+
+void TilesTest::drawingFillsOnlyBlankTiles()
+{
+    QFETCH(QRect, first);
+    QFETCH(QRect, second);
+    QFETCH(QList<QRect>, blank);
+    Tiles tiles = surface();
+    QCOMPARE(tiles.draw(first), QList<QRect>{tile(0, 0)});
+    QCOMPARE(tiles.draw(second), blank);
+    QVERIFY(tiles.isDrawn(first.center()));
+    if (second.intersects(QRect(0, 0, 100, 70)))
+        QVERIFY(tiles.isDrawn((second & QRect(0, 0, 100, 70)).center()));
+}
+
+void TilesTest::changesComeAsFewRectangles()
+{
+    Tiles tiles = surface();
+    // An L of tiles: the full first column and the two tiles right of its foot.
+    tiles.draw(QRect(0, 0, 10, 70));
+    tiles.draw(QRect(40, 64, 60, 6));
+    QCOMPARE(tiles.takeChanged(), (QList<QRect>{tile(0, 0, 1, 2), tile(0, 2, 4)}));
+    QCOMPARE(tiles.takeChanged(), QList<QRect>{});
+    tiles.draw(QRect(0, 0, 1, 1));
+    QCOMPARE(tiles.takeChanged(), QList<QRect>{tile(0, 0)});
+}
+
+void TilesTest::clearingLeavesTilesBlank()
+{
+    Tiles tiles = surface();
+    tiles.draw(QRect(0, 0, 40, 10));
+    tiles.takeChanged();
+    tiles.clear();
+    QVERIFY(!tiles.isDrawn(QPoint(5, 5)));
+    QCOMPARE(tiles.drawnBounds(), QRect());
+    // What was drawn must be shown blank; nothing else changed.
+    QCOMPARE(tiles.takeChanged(), QList<QRect>{tile(0, 0, 2)});
+    QCOMPARE(tiles.draw(QRect(0, 0, 40, 10)), QList<QRect>{tile(0, 0, 2)});
+}
+
+void TilesTest::resizingKeepsWhatStillFits()
+{
+    Tiles tiles = surface();
+    tiles.draw(QRect(0, 0, 1, 1));
+    tiles.draw(QRect(99, 69, 1, 1));
+    tiles.resize(QSize(64, 200));
+    QVERIFY(tiles.isDrawn(QPoint(0, 0)));
+    QCOMPARE(tiles.drawnBounds(), tile(0, 0));
+    QVERIFY(!tiles.isDrawn(QPoint(10, 150)));
+    tiles.reset(QSize(64, 200));
+    QVERIFY(!tiles.isDrawn(QPoint(0, 0)));
+}
+
+void TilesTest::coverSplitsDrawnFromBlank()
+{
+    Tiles tiles = surface();
+    tiles.draw(QRect(40, 40, 1, 1));
+    QList<QRect> drawn, blank;
+    QRegion covered;
+    const QRect area(10, 10, 80, 50);
+    tiles.cover(area, [&](const QRect &part, bool isDrawn) {
+        (isDrawn ? drawn : blank).append(part);
+        QVERIFY(!covered.intersects(part));
+        covered += part;
+    });
+    QCOMPARE(drawn, QList<QRect>{tile(1, 1) & area});
+    QCOMPARE(covered, QRegion(area));
+}
+
+QTEST_APPLESS_MAIN(TilesTest)
+#include "tst_tiles.moc"
