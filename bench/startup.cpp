@@ -2,6 +2,7 @@
 // or that window with one line of text ("labelled"), and prints, at its first painted frame, the wall-clock time in
 // nanoseconds and the peak resident memory in kB. bench/startup.sh runs both.
 #include "app/form1.h"
+#include "tests/peak_memory.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,20 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 
 namespace {
-long peakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 // After the first paint of the window has been handled, and so flushed.
 class FirstFrame : public QObject
 {

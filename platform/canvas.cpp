@@ -157,8 +157,9 @@ void Canvas::paintEvent(QPaintEvent *event)
     const QRect right(inImage.width(), 0, width(), height()), below(0, inImage.height(), inImage.width(), height());
     for (const QRect &area : event->region()) {
         // Beyond the image lies only the background, and so do blank tiles.
-        screen.fillRect(area & right, background);
-        screen.fillRect(area & below, background);
+        for (const QRect &outside : {area & right, area & below})
+            if (!outside.isEmpty())
+                screen.fillRect(outside, background);
         tiles.cover(area & inImage, [&](const QRect &part, bool drawn) {
             if (drawn)
                 screen.drawImage(part, image, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
@@ -182,8 +183,10 @@ void Canvas::updateChanged()
 {
     updateScheduled = false;
     sheet.end();
+    QRegion changed;
     for (const QRect &part : tiles.takeChanged())
-        update(part);
+        changed += part;
+    update(changed);
 }
 
 } // namespace platform

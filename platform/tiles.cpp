@@ -10,6 +10,7 @@ void Tiles::reset(QSize size)
     columns = (pixels.width() + side - 1) / side;
     rows = (pixels.height() + side - 1) / side;
     states.assign(size_t(columns) * size_t(rows), 0);
+    changedSpan = QRect();
 }
 
 void Tiles::resize(QSize size)
@@ -32,13 +33,22 @@ QRect Tiles::span(const QRect &area) const
 
 QList<QRect> Tiles::draw(const QRect &area)
 {
+    // Called for every dot and line: one pass, and no allocation unless a
+    // blank tile is met.
+    QList<QRect> blank;
     const QRect tiles = span(area);
-    if (tiles.isEmpty())
-        return {};
-    QList<QRect> blank = rectangles(tiles, Drawn, 0);
+    changedSpan |= tiles;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row)
-        for (int column = tiles.left(); column <= tiles.right(); ++column)
-            at(column, row) = Drawn | Changed;
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            unsigned char &state = at(column, row);
+            if (!(state & Drawn)) {
+                if (!blank.isEmpty() && blank.last().top() == row * side && blank.last().right() + 1 == column * side)
+                    blank.last().setRight(std::min((column + 1) * side, pixels.width()) - 1);
+                else
+                    blank.append(QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), pixels));
+            }
+            state = Drawn | Changed;
+        }
     return blank;
 }
 
@@ -47,6 +57,7 @@ void Tiles::clear()
     for (unsigned char &state : states)
         if (state & Drawn)
             state = Changed;
+    changedSpan = QRect(0, 0, columns, rows);
 }
 
 bool Tiles::isDrawn(QPoint pixel) const
@@ -64,10 +75,44 @@ QRect Tiles::drawnBounds() const
 
 QList<QRect> Tiles::takeChanged()
 {
-    const QList<QRect> changed = rectangles(QRect(0, 0, columns, rows), Changed, Changed);
-    for (unsigned char &state : states)
-        state &= Drawn;
+    const QRect tiles = changedSpan & QRect(0, 0, columns, rows);
+    const QList<QRect> changed = rectangles(tiles, Changed, Changed);
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+        for (int column = tiles.left(); column <= tiles.right(); ++column)
+            at(column, row) &= Drawn;
+    changedSpan = QRect();
     return changed;
+}
+
+const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
+{
+    found.clear();
+    above.clear();
+    const QRect tiles = span(area);
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        here.clear();
+        auto previous = above.cbegin();
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            const bool drawn = at(column, row) & Drawn;
+            const int first = column;
+            while (column < tiles.right() && bool(at(column + 1, row) & Drawn) == drawn)
+                ++column;
+            while (previous != above.cend() && previous->first < first)
+                ++previous;
+            if (previous != above.cend() && previous->first == first && previous->last == column
+                && found[previous->index].drawn == drawn) {
+                found[previous->index].rect.setBottom(std::min((row + 1) * side, pixels.height()) - 1);
+                here.push_back({first, column, previous->index});
+            } else {
+                found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side), drawn});
+                here.push_back({first, column, found.size() - 1});
+            }
+        }
+        std::swap(above, here);
+    }
+    for (Part &part : found)
+        part.rect &= area;
+    return found;
 }
 
 QList<QRect> Tiles::rectangles(const QRect &span, unsigned char mask, unsigned char value) const

@@ -23,8 +23,8 @@ public:
     QSize size() const { return pixels; }
 
     // Marks the tiles that meet the area as drawn and changed. Gives the
-    // tiles among them that were blank, as rectangles that want filling with
-    // the background before anything is drawn on them.
+    // tiles among them that were blank, as runs along each row, which want
+    // filling with the background before anything is drawn on them.
     QList<QRect> draw(const QRect &area);
     // Every drawn tile becomes blank and changed; no pixel needs touching.
     void clear();
@@ -38,6 +38,14 @@ public:
     QList<QRect> takeChanged();
 
 private:
+    struct Part
+    {
+        QRect rect;
+        bool drawn;
+    };
+    // The rectangles of cover(), kept between calls so that painting, which
+    // asks at every expose, allocates nothing once it has run.
+    const std::vector<Part> &parts(const QRect &area) const;
     enum State : unsigned char { Drawn = 1, Changed = 2 };
     unsigned char &at(int column, int row) { return states[size_t(row) * size_t(columns) + size_t(column)]; }
     unsigned char at(int column, int row) const { return states[size_t(row) * size_t(columns) + size_t(column)]; }
@@ -49,17 +57,22 @@ private:
 
     QSize pixels;
     int columns = 0, rows = 0;
+    QRect changedSpan; // of the columns and rows that may hold changed tiles
     std::vector<unsigned char> states;
+    struct Run
+    {
+        int first, last;
+        size_t index; // of its rectangle among the parts
+    };
+    mutable std::vector<Part> found;
+    mutable std::vector<Run> above, here;
 };
 
 template <typename Visit>
 void Tiles::cover(const QRect &area, Visit visit) const
 {
-    const QRect tiles = span(area);
-    for (const QRect &part : rectangles(tiles, Drawn, Drawn))
-        visit(part & area, true);
-    for (const QRect &part : rectangles(tiles, Drawn, 0))
-        visit(part & area, false);
+    for (const Part &part : parts(area))
+        visit(part.rect, part.drawn);
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "chart.h"
+#include "peak_memory.h"
 
-#include <fstream>
-#include <string>
 
 namespace {
 // Everything a pupil does in one exercise, at whatever size the window has.
@@ -20,14 +19,6 @@ void useEverything(Form1 &form)
     QCoreApplication::processEvents();
 }
 
-long peakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 } // namespace
 
 class SizesTest : public QObject

@@ -43,7 +43,7 @@ void TilesTest::drawingFillsOnlyBlankTiles_data()
     QTest::newRow("reaching into a drawn tile's neighbour")
         << QRect(3, 3, 5, 5) << QRect(20, 20, 20, 20) << QList<QRect>{tile(1, 0), tile(0, 1, 2)};
     QTest::newRow("the edge tiles, cut at the surface's edge")
-        << QRect(3, 3, 5, 5) << QRect(90, 60, 50, 50) << QList<QRect>{tile(2, 1, 2, 2)};
+        << QRect(3, 3, 5, 5) << QRect(90, 60, 50, 50) << QList<QRect>{tile(2, 1, 2), tile(2, 2, 2)};
     QTest::newRow("wholly outside") << QRect(3, 3, 5, 5) << QRect(200, 0, 5, 5) << QList<QRect>{};
 }
 
