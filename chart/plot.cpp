@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "chart/geometry.h"
+#include "platform/color.h"
 
 #include <cmath>
 
@@ -19,7 +20,8 @@ void Form1::plotSlots(int last, double (*slotX)(double))
 {
     Picture1.setDrawWidth(4);
     pointColor = std::floor(double(Rnd()) * 100000000);
-    const auto C = Color(std::lround(pointColor));
+    // Too pale a colour is shown darker: a point that cannot be seen cannot be answered.
+    const auto C = visibleOnWhite(Color(std::lround(pointColor)));
     for (int s = 1; s <= last; ++s) {
         curX = slotX(s);
         curY = arr1(s);

@@ -1,15 +1,61 @@
 #include "platform/color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
+
+namespace {
+std::uint32_t channel(std::uint32_t rgb, int shift)
+{
+    return (rgb >> shift) & 0xFF;
+}
+
+double luminance(std::uint32_t rgb)
+{
+    const auto linear = [](std::uint32_t value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(channel(rgb, 16)) + 0.7152 * linear(channel(rgb, 8)) + 0.0722 * linear(channel(rgb, 0));
+}
+
+std::uint32_t scaled(std::uint32_t rgb, int numerator, int denominator)
+{
+    const auto part = [&](int shift) { return channel(rgb, shift) * std::uint32_t(numerator) / std::uint32_t(denominator); };
+    return part(16) << 16 | part(8) << 8 | part(0);
+}
+} // namespace
 
 std::uint32_t shownRgb(Color color)
 {
-    const std::uint32_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+    const std::uint32_t rgb = channel(std::uint32_t(color), 0) << 16 | channel(std::uint32_t(color), 8) << 8
+                              | channel(std::uint32_t(color), 16);
     if (color >= 0 && color <= 0xFFFFFF)
-        return red << 16 | green << 8 | blue;
-    // Outside 24 bits: the low 24 bits, darkened so that the plot always
-    // stands out on the white chart.
-    return (red * 160 / 255) << 16 | (green * 160 / 255) << 8 | (blue * 160 / 255);
+        return rgb;
+    return scaled(rgb, 160, 255);
+}
+
+double contrast(std::uint32_t rgb1, std::uint32_t rgb2)
+{
+    const double a = luminance(rgb1), b = luminance(rgb2);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+Color visibleOnWhite(Color color)
+{
+    std::uint32_t rgb = shownRgb(color);
+    if (contrast(rgb, 0xFFFFFF) < 3) {
+        // The lightest of the colours that scale every channel alike: the
+        // ratio of red to green to blue, and so the hue, stays.
+        int low = 0, high = 256;
+        while (high - low > 1) {
+            const int middle = (low + high) / 2;
+            (contrast(scaled(rgb, middle, 256), 0xFFFFFF) >= 3 ? low : high) = middle;
+        }
+        rgb = scaled(rgb, low, 256);
+    }
+    return Color(channel(rgb, 0) << 16 | channel(rgb, 8) << 8 | channel(rgb, 16));
 }
 
 } // namespace platform

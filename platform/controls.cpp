@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 #include "platform/canvas.h"
+#include "platform/color.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -19,6 +20,18 @@ namespace {
 int pixels(int twips)
 {
     return int(std::lround(twips / twipsPerPixel));
+}
+
+// The design prints black text on the window's own face and on white boxes.
+// Under a dark theme the face stays light, so that its text reads, and so do
+// the captions that lie on it; buttons follow the theme.
+QPalette windowPalette()
+{
+    QPalette palette;
+    if (contrast(palette.color(QPalette::Window).rgb() & 0xFFFFFF, 0x000000) < 4.5)
+        palette.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
 }
 
 QFont captionFont(double points)
@@ -112,7 +125,7 @@ class WindowWidget : public Canvas
     Q_OBJECT
 
 public:
-    WindowWidget() : Canvas(QPalette().color(QPalette::Window), AsDrawn) {}
+    WindowWidget() : Canvas(windowPalette().color(QPalette::Window), AsDrawn) { setPalette(windowPalette()); }
 
 signals:
     void resized();
@@ -253,6 +266,7 @@ Label::Label(Window &window, const Design &design) : Control(new ClickLabel(wind
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
     }
     // Labels lie beneath buttons, the check box and the chart box.

@@ -3,7 +3,7 @@
 # the controls at their design places as a pupil would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh xvfb xauth xdotool imagemagick python3
+scripts/install-deps.sh xvfb xauth xdotool imagemagick python3 qt6ct adwaita-qt6
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 
@@ -61,4 +61,33 @@ for shape in 1280x1024 1080x1920; do
     xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${shape%x*}" "${shape#*x}"
     sleep 0.5
     shot "window-$shape"
+done
+
+# The same scene under the default light theme and under two dark ones.
+kill $app
+wait $app 2>/dev/null || true
+themes=$(mktemp -d)
+trap 'kill $app $xvfb_pid 2>/dev/null || true; rm -rf "$themes"' EXIT
+mkdir -p "$themes/qt6ct"
+printf '[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\nstyle=Fusion\n' \
+    >"$themes/qt6ct/qt6ct.conf"
+for theme in light qt6ct-darker adwaita-dark; do
+    case $theme in
+        light) env=() ;;
+        qt6ct-darker) env=(QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$themes") ;;
+        adwaita-dark) env=(QT_STYLE_OVERRIDE=Adwaita-Dark) ;;
+    esac
+    env "${env[@]}" build/minmax-trainer >/dev/null 2>&1 &
+    app=$!
+    window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    press $((SW - 1600)) $((SH - 750)) 1455 495      # Массив1
+    click 8000 600                                   # a miss
+    click 4000 4000 3                                # the score, at once
+    press $((SW - 3800)) $((SH - 2350)) 3375 600     # Проверка
+    press $((SW - 1600)) $((SH - 1550)) 1455 495     # MIN
+    shot "theme-$theme"
+    kill $app
+    wait $app 2>/dev/null || true
 done

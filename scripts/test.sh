@@ -18,6 +18,9 @@ desktop-file-validate "$staging"/share/applications/*.desktop
 appstreamcli validate --no-net "$staging"/share/metainfo/*.metainfo.xml
 test -x "$staging/bin/minmax-trainer"
 
+# It packages, installs and starts as a school's administrator would have it.
+scripts/package.sh --check
+
 cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

@@ -181,7 +181,7 @@ void ExerciseTest::gridFlattensInPrintingOrder()
 // The colour that the state says the last plot was drawn in.
 static QRgb plotColour(const Form1 &form)
 {
-    return platform::shownRgb(platform::Color(form.pointColor));
+    return platform::shownRgb(platform::visibleOnWhite(platform::Color(form.pointColor)));
 }
 
 void ExerciseTest::creationPlotsInTheStatesColour_data()

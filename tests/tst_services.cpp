@@ -20,8 +20,9 @@ private slots:
     void thickLinesShowTheirWholeWidth();
     void randomStaysInItsRange();
     void fixedSeedRepeats();
-    void everyPlotColourShowsOnWhite_data();
-    void everyPlotColourShowsOnWhite();
+    void plotColourStandsOutOnWhite_data();
+    void plotColourStandsOutOnWhite();
+    void everyPlotColourStandsOutOnWhite();
 };
 
 void ServicesTest::numberText_data()
@@ -152,19 +153,45 @@ void ServicesTest::fixedSeedRepeats()
     QCOMPARE(platform::Rnd(), second);
 }
 
-void ServicesTest::everyPlotColourShowsOnWhite_data()
+void ServicesTest::plotColourStandsOutOnWhite_data()
 {
     QTest::addColumn<int>("color");
-    QTest::newRow("black") << 0;
-    QTest::newRow("just above 24 bits") << 0x1000000;
-    QTest::newRow("white in the low bits") << 0x1FFFFFF;
-    QTest::newRow("largest plot colour") << 99999999;
+    QTest::addColumn<bool>("darkened");
+    QTest::newRow("black") << 0 << false;
+    QTest::newRow("red") << 255 << false;
+    QTest::newRow("pale teal #93C6C7") << 0xC7C693 << true;
+    QTest::newRow("white") << 0xFFFFFF << true;
+    QTest::newRow("just above 24 bits") << 0x1000000 << false;
+    QTest::newRow("white in the low bits") << 0x1FFFFFF << true;
+    QTest::newRow("largest plot colour") << 99999999 << false;
 }
 
-void ServicesTest::everyPlotColourShowsOnWhite()
+void ServicesTest::plotColourStandsOutOnWhite()
 {
     QFETCH(int, color);
-    QVERIFY(QColor::fromRgb(platform::shownRgb(color)).lightness() < 200);
+    QFETCH(bool, darkened);
+    const std::uint32_t shown = platform::shownRgb(color), plotted = platform::shownRgb(platform::visibleOnWhite(color));
+    QVERIFY(platform::contrast(plotted, 0xFFFFFF) >= 3);
+    QCOMPARE(plotted != shown, darkened);
+}
+
+// Over the whole range that a plot draws from: at 3:1 on white every time;
+// a colour that already stood out is kept, a paler one keeps its hue.
+void ServicesTest::everyPlotColourStandsOutOnWhite()
+{
+    for (int color = 0; color < 100000000; color += 997) {
+        const std::uint32_t shown = platform::shownRgb(color), plotted = platform::shownRgb(platform::visibleOnWhite(color));
+        const double ratio = platform::contrast(plotted, 0xFFFFFF);
+        if (ratio < 3)
+            QFAIL(qPrintable(QStringLiteral("colour %1 shows at %2:1").arg(color).arg(ratio)));
+        if (platform::contrast(shown, 0xFFFFFF) >= 3 && plotted != shown)
+            QFAIL(qPrintable(QStringLiteral("colour %1 was dark enough but changed").arg(color)));
+        const QColor before = QColor::fromRgb(shown), after = QColor::fromRgb(plotted);
+        if (before.hsvSaturation() > 40 && std::abs(before.hsvHue() - after.hsvHue()) > 4
+            && 360 - std::abs(before.hsvHue() - after.hsvHue()) > 4)
+            QFAIL(qPrintable(QStringLiteral("colour %1 changed its hue from %2 to %3")
+                                 .arg(color).arg(before.hsvHue()).arg(after.hsvHue())));
+    }
 }
 
 QTEST_MAIN(ServicesTest)
