@@ -20,18 +20,22 @@ QPointF pixelCentre(double x, double y)
 }
 } // namespace
 
+// A surface of no width or height (a chart box in a window too narrow for
+// it) maps as one of a single pixel, so that every position stays a number.
 Surface::Point Surface::toPixel(double x, double y) const
 {
     if (!userScale)
         return {x / twipsPerPixel, y / twipsPerPixel};
-    return {(x - scaleLeft) * canvas->width() / scaleWidth, (y - scaleTop) * canvas->height() / scaleHeight};
+    const int width = std::max(canvas->width(), 1), height = std::max(canvas->height(), 1);
+    return {(x - scaleLeft) * width / scaleWidth, (y - scaleTop) * height / scaleHeight};
 }
 
 Surface::Point Surface::toUser(Point pixel) const
 {
     if (!userScale)
         return {pixel.x * twipsPerPixel, pixel.y * twipsPerPixel};
-    return {scaleLeft + pixel.x * scaleWidth / canvas->width(), scaleTop + pixel.y * scaleHeight / canvas->height()};
+    const int width = std::max(canvas->width(), 1), height = std::max(canvas->height(), 1);
+    return {scaleLeft + pixel.x * scaleWidth / width, scaleTop + pixel.y * scaleHeight / height};
 }
 
 void Surface::Scale(double x1, double y1, double x2, double y2)
