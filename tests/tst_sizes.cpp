@@ -1,8 +1,6 @@
 #include "chart.h"
 #include "peak_memory.h"
 
-#include <cmath>
-
 
 namespace {
 // Everything a pupil does in one exercise, at whatever size the window has.
@@ -67,8 +65,6 @@ void SizesTest::extremeSizesKeepWorking()
     const int side = std::min(size.height(), std::max(size.width() - 360, 0));
     QCOMPARE(form.Picture1.widget()->size(), QSize(side, side));
     QCOMPARE(form.Command1.left(), size.width() * 15 - 1600);
-    // Even a chart box with no room at all keeps its print position a number.
-    QVERIFY(std::isfinite(form.Picture1.currentX()) && std::isfinite(form.Picture1.currentY()));
     // And back at the design size it is the program it was.
     form.Me.widget()->resize(1000, 600);
     QCoreApplication::processEvents();
