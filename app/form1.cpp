@@ -16,11 +16,12 @@ Form1::Form1()
         Picture1_MouseDown(button, shift, x, y);
     });
     Me.onResize([this] { Form_Resize(); });
+    Picture1.listPoints([this] { return chartPoints(); });
     Picture1.describe("График", "Точки массива на осях от -100 до 100. Нажмите точку минимума и точку максимума.");
     Image1.describe("Верно: большой палец вверх");
     Image2.describe("Ошибка: кукиш");
     platform::setTabOrder({&Picture1, &Command1, &Command2, &Command3, &Check1, &Command4, &Command5, &Command6,
-                           &Command7});
+                           &Label3, &Command7});
     Form_Load();
 }
 

@@ -44,6 +44,8 @@ public:
     static constexpr const char *twoDimTask = "Локализация двумерного массива.  Укажите min и max мышкой";
     static constexpr const char *noExercise = "Создайте какой-нибудь массив";
 
+    std::vector<platform::ChartPoint> chartPoints() const;
+
     void Оси();
     void Graf();
     void sort1();

@@ -1,8 +1,10 @@
 #include "platform/controls.h"
 #include "platform/canvas.h"
+#include "platform/chart_box.h"
 #include "platform/color.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,6 +12,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QKeyEvent>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -70,7 +74,8 @@ protected:
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 };
 
-// A label that reports a click of the left button, as a button does.
+// A label that reports a click of the left button, as a button does, and a
+// press of Space or Enter while it has the keyboard's focus.
 class ClickLabel : public QLabel
 {
     Q_OBJECT
@@ -89,9 +94,43 @@ protected:
             emit clicked();
         pressed = false;
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            emit clicked();
+        else
+            QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = contentsRect().intersected(fontMetrics().boundingRect(contentsRect(), int(alignment()), text()).adjusted(-2, -1, 2, 1));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 
 private:
     bool pressed = false;
+};
+
+// Enter presses a push button that has the keyboard's focus, as Space does.
+class PushButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+            click();
+        else
+            QPushButton::keyPressEvent(event);
+    }
 };
 
 // The picture is read and drawn at the box's size when it is first shown.
@@ -134,31 +173,34 @@ protected:
     void resizeEvent(QResizeEvent *) override { emit resized(); }
 };
 
-class PictureWidget : public Canvas
+// Speaks for the window: a notification that shows with each new text, the
+// event that the screen reader presents wherever the focus is.
+class Announcer : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent) {}
-
-signals:
-    // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
-    void pressed(std::int16_t button, std::int16_t shift, QPointF at);
-
-protected:
-    // A quick second press comes as a double-click, which QWidget hands on here.
-    void mousePressEvent(QMouseEvent *event) override
+    explicit Announcer(QWidget *parent) : QWidget(parent)
     {
-        const std::int16_t button = event->button() == Qt::LeftButton    ? 1
-                                    : event->button() == Qt::RightButton ? 2
-                                    : event->button() == Qt::MiddleButton ? 4
-                                                                          : 8;
-        const Qt::KeyboardModifiers keys = event->modifiers();
-        const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
-                                                | (keys & Qt::AltModifier ? 4 : 0));
-        emit pressed(button, shift, event->position());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+        hide();
+    }
+    void say(const QString &text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
     }
 };
+
+QAccessibleInterface *announcerFactory(const QString &, QObject *object)
+{
+    if (auto *announcer = qobject_cast<Announcer *>(object))
+        return new QAccessibleWidget(announcer, QAccessible::Notification);
+    return nullptr;
+}
 
 Window::Window(const char *title, int left, int top, int width, int height) : Window(new WindowWidget)
 {
@@ -166,7 +208,11 @@ Window::Window(const char *title, int left, int top, int width, int height) : Wi
     form->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
-Window::Window(WindowWidget *widget) : Surface(widget), form(widget) {}
+Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(new Announcer(widget))
+{
+    static const bool installed = (QAccessible::installFactory(announcerFactory), true);
+    Q_UNUSED(installed);
+}
 Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
@@ -176,6 +222,12 @@ void Window::onResize(std::function<void()> handler)
     QObject::connect(form.get(), &WindowWidget::resized, form.get(), std::move(handler));
 }
 QWidget *Window::widget() const { return form.get(); }
+
+void Window::announce(const std::string &text)
+{
+    if (!text.empty())
+        announcer->say(QString::fromStdString(text));
+}
 
 Control::Control(QWidget *widget, const Design &design)
     : control(widget), x(design.left), y(design.top), w(design.width), h(design.height)
@@ -232,7 +284,7 @@ void Control::describe(const char *name, const char *description)
     control->setAccessibleDescription(QString::fromUtf8(description));
 }
 
-Button::Button(Window &window, const Design &design) : Control(new QPushButton(window.widget()), design) {}
+Button::Button(Window &window, const Design &design) : Control(new PushButton(window.widget()), design) {}
 
 void Button::onClick(std::function<void()> handler)
 {
@@ -256,7 +308,7 @@ void CheckBox::onClick(std::function<void()> handler)
     QObject::connect(static_cast<QCheckBox *>(widget()), &QCheckBox::clicked, widget(), std::move(handler));
 }
 
-Label::Label(Window &window, const Design &design) : Control(new ClickLabel(window.widget()), design)
+Label::Label(Window &window, const Design &design) : Control(new ClickLabel(window.widget()), design), form(window)
 {
     auto *label = static_cast<ClickLabel *>(widget());
     label->setTextFormat(Qt::PlainText);
@@ -275,7 +327,14 @@ Label::Label(Window &window, const Design &design) : Control(new ClickLabel(wind
 
 void Label::onClick(std::function<void()> handler)
 {
+    widget()->setFocusPolicy(Qt::TabFocus);
     QObject::connect(static_cast<ClickLabel *>(widget()), &ClickLabel::clicked, widget(), std::move(handler));
+}
+
+void Label::setCaption(const std::string &caption)
+{
+    Control::setCaption(caption);
+    form.announce(caption);
 }
 
 Image::Image(Window &window, const Design &design, const char *picture)
@@ -289,6 +348,10 @@ PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new Pi
 PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(widget, design), Surface(widget), box(widget)
 {
     box->setFocusPolicy(Qt::StrongFocus);
+    box->pixelOf = [this](double x, double y) {
+        const Point pixel = toPixel(x, y);
+        return QPointF(pixel.x, pixel.y);
+    };
 }
 
 void PictureBox::onMouseDown(MouseHandler handler)
@@ -297,6 +360,14 @@ void PictureBox::onMouseDown(MouseHandler handler)
         const Point user = toUser({at.x(), at.y()});
         handler(button, shift, float(user.x), float(user.y));
     });
+    QObject::connect(box, &PictureWidget::pressedAt, box, [handler](std::int16_t button, double x, double y) {
+        handler(button, 0, float(x), float(y));
+    });
+}
+
+void PictureBox::listPoints(std::function<std::vector<ChartPoint>()> points)
+{
+    box->exercisePoints = std::move(points);
 }
 
 void setTabOrder(std::initializer_list<const Control *> controls)
@@ -307,6 +378,8 @@ void setTabOrder(std::initializer_list<const Control *> controls)
             QWidget::setTabOrder(previous->widget(), control->widget());
         previous = control;
     }
+    if (controls.size() > 0)
+        (*controls.begin())->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace platform

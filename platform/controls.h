@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -13,6 +14,15 @@ namespace platform {
 
 class WindowWidget;
 class PictureWidget;
+class Announcer;
+
+// A point of the chart that the keyboard steps through and assistive
+// technology lists: its place in chart units and what it is called.
+struct ChartPoint
+{
+    double x, y;
+    std::string name;
+};
 
 // A control as designed: caption, place and size in twips, caption font size.
 struct Design
@@ -33,11 +43,14 @@ public:
     int scaleHeight() const;
     void show();
     void onResize(std::function<void()> handler);
+    // Has assistive technology say the text at once, wherever the focus is.
+    void announce(const std::string &text);
     QWidget *widget() const;
 
 private:
     explicit Window(WindowWidget *widget);
     std::unique_ptr<WindowWidget> form;
+    Announcer *announcer;
 };
 
 // Geometry in twips, 15 to a logical pixel; the twips set are the twips read back.
@@ -88,7 +101,14 @@ class Label : public Control
 {
 public:
     Label(Window &window, const Design &design);
+    // A label that takes clicks can also be reached with Tab and pressed
+    // with Space or Enter.
     void onClick(std::function<void()> handler);
+    // A new caption is also said to assistive technology.
+    void setCaption(const std::string &caption);
+
+private:
+    Window &form;
 };
 
 // Shows a picture stretched to the box, proportions not kept.
@@ -104,13 +124,17 @@ public:
     // Button 1 left, 2 right, 4 middle; X and Y in the box's user scale.
     using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;
     PictureBox(Window &window, const Design &design);
+    // Presses from the keyboard come here too, at the chart place of a point.
     void onMouseDown(MouseHandler handler);
+    // The points that the keyboard cursor steps through.
+    void listPoints(std::function<std::vector<ChartPoint>()> points);
 
 private:
     PictureBox(PictureWidget *widget, const Design &design);
     PictureWidget *box;
 };
 
+// The first control has the focus when the window opens.
 void setTabOrder(std::initializer_list<const Control *> controls);
 
 } // namespace platform

@@ -53,11 +53,11 @@ protected:
     {
         double x, y;
     };
-    // The user point at a position on the surface, in logical pixels.
+    // The user point at a position on the surface, in logical pixels, and back.
     Point toUser(Point pixel) const;
+    Point toPixel(double x, double y) const;
 
 private:
-    Point toPixel(double x, double y) const;
 
     Canvas *canvas;
     // Twips until a user scale is set; a user scale stretches with the surface.

@@ -146,9 +146,11 @@ void WindowTest::everyControlIsNamedAndInTabOrder()
         QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), control->widget()->metaObject()->className());
     }
     QVERIFY(!QAccessible::queryAccessibleInterface(form.Picture1.widget())->text(QAccessible::Description).isEmpty());
-    // The design's tab order, with the chart box first.
-    const platform::Control *order[] = {&form.Picture1, &form.Command1, &form.Command2, &form.Command3, &form.Check1,
-                                        &form.Command4, &form.Command5, &form.Command6, &form.Command7};
+    // The design's tab order, with the chart box first; "Проверка" takes its
+    // place in it while it is shown.
+    const platform::Control *order[] = {&form.Picture1, &form.Command1, &form.Command2, &form.Command3,
+                                        &form.Check1,   &form.Command4, &form.Command5, &form.Command6,
+                                        &form.Label3,   &form.Command7};
     const auto nextTabStop = [](QWidget *widget) {
         do
             widget = widget->nextInFocusChain();

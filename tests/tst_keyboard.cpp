@@ -1,0 +1,312 @@
+#include "chart.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+const QRgb black = 0x000000;
+
+// What assistive technology was told, captured in the process.
+struct Told
+{
+    QAccessible::Event type;
+    int child;
+    QAccessible::Role role;
+    QString name;
+};
+QList<Told> told;
+
+void capture(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    told.append({event->type(), event->child(), iface ? iface->role() : QAccessible::NoRole,
+                 iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+QStringList announced()
+{
+    QStringList texts;
+    for (const Told &t : std::as_const(told))
+        if (t.type == QAccessible::ObjectShow && t.role == QAccessible::Notification)
+            texts << t.name;
+    return texts;
+}
+
+// A press: a slot of the exercise (0 for no exercise: the origin) and a button.
+struct Press
+{
+    int slot;
+    Qt::MouseButton button;
+};
+
+void key(Form1 &form, Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(form.Picture1.widget(), k, modifiers);
+}
+
+void focusByTab(Form1 &form)
+{
+    form.Me.widget()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    // The last control of the tab order, and on round to the first.
+    form.Command7.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Command7.widget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Picture1.widget());
+}
+
+// Steps the cursor to a slot as a pupil would: to the first point, then
+// down the printed lines and along the line.
+void stepTo(Form1 &form, int slot)
+{
+    key(form, Qt::Key_Home);
+    const bool grid = form.twoDim == True;
+    for (int line = 0; grid && line < (slot - 1) / 10; ++line)
+        key(form, Qt::Key_Down);
+    for (int place = 0; place < (grid ? (slot - 1) % 10 : slot - 1); ++place)
+        key(form, Qt::Key_Right);
+}
+
+QPointF placeOf(const Form1 &form, int slot)
+{
+    if (slot == 0)
+        return {0, 0};
+    return form.twoDim == True ? QPointF(twoDimX(slot), form.arr1(slot)) : QPointF(oneDimX(slot), form.arr1(slot));
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Press>)
+
+class KeyboardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void opensWithTheChartFocused();
+    void keysPressLikeTheMouse_data();
+    void keysPressLikeTheMouse();
+    void ringShowsTheCursorOnlyAfterKeys();
+    void frameShowsTheFocusWithoutExercise();
+    void checkLabelAndButtonsTakeKeys_data();
+    void checkLabelAndButtonsTakeKeys();
+    void pointsAreAccessibleChildren();
+    void focusFollowsTheCursor();
+    void verdictsScoreAndResultsAreSaid();
+};
+
+void KeyboardTest::initTestCase()
+{
+    // As when a screen reader listens: the offscreen platform has no bridge to one.
+    QAccessible::installUpdateHandler(capture);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+}
+
+void KeyboardTest::init()
+{
+    freshRandom();
+    told.clear();
+}
+
+void KeyboardTest::opensWithTheChartFocused()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    QCOMPARE(QApplication::focusWidget(), form.Picture1.widget());
+    // Nothing shows it until a key is used.
+    const QImage focused = chartImage(form);
+    form.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(form), focused);
+}
+
+void KeyboardTest::keysPressLikeTheMouse_data()
+{
+    QTest::addColumn<bool>("twoDim");
+    QTest::addColumn<QList<Press>>("presses");
+    const Qt::MouseButton left = Qt::LeftButton, right = Qt::RightButton;
+    QTest::newRow("1D min and max") << false << QList<Press>{{4, left}, {5, left}};
+    QTest::newRow("1D max, then a miss on the other -80") << false << QList<Press>{{5, left}, {2, left}};
+    QTest::newRow("1D four misses") << false << QList<Press>{{1, left}, {3, left}, {1, left}, {10, left}};
+    QTest::newRow("1D right press ends nothing") << false << QList<Press>{{1, left}, {7, right}, {4, left}};
+    QTest::newRow("2D min, max and a miss") << true << QList<Press>{{37, left}, {64, left}, {100, left}};
+    QTest::newRow("2D two misses in a row") << true << QList<Press>{{1, left}, {1, left}, {20, right}};
+}
+
+// The same series by the mouse and by the keyboard leaves the same state,
+// captions, pictures and chart.
+void KeyboardTest::keysPressLikeTheMouse()
+{
+    QFETCH(bool, twoDim);
+    QFETCH(QList<Press>, presses);
+    Form1 mouse, keyboard;
+    for (Form1 *form : {&mouse, &keyboard}) {
+        showAt(*form, 1000, 600);
+        freshRandom();
+        twoDim ? twoDimensional(*form) : oneDimensional(*form);
+    }
+    freshRandom();
+    for (const Press &p : presses) {
+        const QPointF at = placeOf(mouse, p.slot);
+        pressChart(mouse, at.x(), at.y(), p.button);
+    }
+    freshRandom();
+    focusByTab(keyboard);
+    for (const Press &p : presses) {
+        stepTo(keyboard, p.slot);
+        if (p.button == Qt::RightButton)
+            key(keyboard, Qt::Key_Menu);
+        else
+            key(keyboard, Qt::Key_Space);
+    }
+    QCOMPARE(keyboard.correct, mouse.correct);
+    QCOMPARE(keyboard.errors, mouse.errors);
+    QCOMPARE(keyboard.Label2.caption(), mouse.Label2.caption());
+    QCOMPARE(keyboard.Label3.isVisible(), mouse.Label3.isVisible());
+    QCOMPARE(keyboard.Image1.isVisible(), mouse.Image1.isVisible());
+    QCOMPARE(keyboard.Image2.isVisible(), mouse.Image2.isVisible());
+    QCOMPARE(keyboard.pointColor, mouse.pointColor);
+    keyboard.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(keyboard), chartImage(mouse));
+}
+
+void KeyboardTest::ringShowsTheCursorOnlyAfterKeys()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    const QImage drawing = chartImage(form);
+    // A mouse press leaves no ring.
+    pressChart(form, 50, -95);
+    QVERIFY(form.Picture1.widget()->hasFocus());
+    const QImage pressed = chartImage(form);
+    const QPoint second = chartPixel(form, oneDimX(2), -80);
+    QCOMPARE(pressed.pixel(second + QPoint(6, 0)) & 0xFFFFFF, 0xFFFFFFu);
+    key(form, Qt::Key_Home);
+    key(form, Qt::Key_Right);
+    const QImage ringed = chartImage(form);
+    for (const QPoint band : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)})
+        QCOMPARE(ringed.pixel(second + band) & 0xFFFFFF, black);
+    QCOMPARE(ringed.pixel(second + QPoint(8, 0)) & 0xFFFFFF, 0xFFFFFFu);
+    // Drawn over the chart, never into it.
+    form.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(form), pressed);
+    Q_UNUSED(drawing);
+}
+
+void KeyboardTest::frameShowsTheFocusWithoutExercise()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    const QImage bare = chartImage(form);
+    focusByTab(form);
+    const QImage framed = chartImage(form);
+    QCOMPARE(framed.pixel(1, 300) & 0xFFFFFF, black);
+    QCOMPARE(framed.pixel(598, 100) & 0xFFFFFF, black);
+    // Keys press at the origin: a right press shows the score.
+    key(form, Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(form.Label3.isVisible());
+    QCOMPARE(form.correct, 0.0);
+    form.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(form), bare);
+}
+
+void KeyboardTest::checkLabelAndButtonsTakeKeys_data()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Enter") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+}
+
+void KeyboardTest::checkLabelAndButtonsTakeKeys()
+{
+    QFETCH(Qt::Key, press);
+    Form1 form;
+    showAt(form, 1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    form.Command1.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Command1.widget(), press);
+    QCOMPARE(form.oneDim, True);
+    key(form, Qt::Key_Menu);
+    QVERIFY(form.Label3.isVisible());
+    // From "MAX", which is still hidden, Tab leads on to "Проверка".
+    form.Command4.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Command4.widget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Label3.widget());
+    QTest::keyClick(form.Label3.widget(), press);
+    QVERIFY(form.Command5.isVisible() && form.Command6.isVisible());
+    QTest::keyClick(form.Label3.widget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form.Command6.widget());
+}
+
+void KeyboardTest::pointsAreAccessibleChildren()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->childCount(), 0);
+    oneDimensional(form);
+    QCOMPARE(chart->childCount(), 10);
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("Точка 2 из 10: \u221280"));
+    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("Точка 3 из 10: 70"));
+    QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
+    QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
+    QCOMPARE(chart->child(4)->parent(), chart);
+    twoDimensional(form);
+    QCOMPARE(chart->childCount(), 100);
+    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: \u221270"));
+    QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
+}
+
+void KeyboardTest::focusFollowsTheCursor()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    twoDimensional(form);
+    focusByTab(form);
+    told.clear();
+    key(form, Qt::Key_Right);
+    key(form, Qt::Key_Down);
+    key(form, Qt::Key_Up);
+    key(form, Qt::Key_End);
+    QList<int> focused;
+    for (const Told &t : std::as_const(told))
+        if (t.type == QAccessible::Focus && t.child >= 0)
+            focused << t.child;
+    QCOMPARE(focused, (QList<int>{1, 11, 1, 99}));
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->focusChild(), chart->child(99));
+    QVERIFY(chart->child(99)->state().focused);
+    QVERIFY(!chart->child(1)->state().focused);
+}
+
+void KeyboardTest::verdictsScoreAndResultsAreSaid()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    click(form.Command1);
+    QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTask)});
+    oneDimensional(form);
+    focusByTab(form);
+    told.clear();
+    stepTo(form, 1);
+    key(form, Qt::Key_Space);
+    key(form, Qt::Key_Space);
+    stepTo(form, 4);
+    key(form, Qt::Key_Space);
+    key(form, Qt::Key_Menu);
+    const QString score = QString::fromStdString(form.Label2.caption());
+    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", score}));
+    told.clear();
+    form.Label3_Click();
+    click(form.Command5);
+    QCOMPARE(announced(), QStringList{"min=-80"});
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
