@@ -121,7 +121,14 @@ PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, p
 
 int PictureWidget::cursor() const
 {
-    return std::clamp(at, 0, std::max(int(points().size()) - 1, 0));
+    const std::vector<ChartPoint> all = points();
+    std::vector<double> values(all.size());
+    std::transform(all.cbegin(), all.cend(), values.begin(), [](const ChartPoint &point) { return point.y; });
+    if (values != seen) {
+        at = 0;
+        seen = std::move(values);
+    }
+    return std::clamp(at, 0, std::max(int(all.size()) - 1, 0));
 }
 
 QRect PictureWidget::screenRect(const ChartPoint &point) const

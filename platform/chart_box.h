@@ -53,7 +53,10 @@ private:
     QRect focusMark() const;
     void tellFocus();
 
-    int at = 0; // the cursor's index among the points
+    // The cursor's index among the points. It goes back to the first point
+    // whenever the points change, as they do with a new exercise.
+    mutable int at = 0;
+    mutable std::vector<double> seen; // the values of the points it was on
     bool keyboardUse = false;
 };
 

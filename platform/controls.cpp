@@ -173,14 +173,15 @@ protected:
     void resizeEvent(QResizeEvent *) override { emit resized(); }
 };
 
-// Speaks for the window: a notification that shows with each new text, the
-// event that the screen reader presents wherever the focus is.
-class Announcer : public QWidget
+namespace {
+// One notification: it shows with its text, the event that the screen
+// reader presents wherever the focus is.
+class Notification : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Announcer(QWidget *parent) : QWidget(parent)
+    explicit Notification(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -195,12 +196,38 @@ public:
     }
 };
 
-QAccessibleInterface *announcerFactory(const QString &, QObject *object)
+QAccessibleInterface *notificationFactory(const QString &, QObject *object)
 {
-    if (auto *announcer = qobject_cast<Announcer *>(object))
-        return new QAccessibleWidget(announcer, QAccessible::Notification);
+    if (auto *notification = qobject_cast<Notification *>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
     return nullptr;
 }
+} // namespace
+
+// Speaks for the window. The screen reader asks for a notification's text
+// some time after it shows, so texts said one right after another (a
+// verdict and the score line of one press) each go to a notification of
+// their own.
+class Announcer
+{
+public:
+    explicit Announcer(QWidget *window)
+    {
+        static const bool installed = (QAccessible::installFactory(notificationFactory), true);
+        Q_UNUSED(installed);
+        for (Notification *&notification : notifications)
+            notification = new Notification(window);
+    }
+    void say(const QString &text)
+    {
+        notifications[next]->say(text);
+        next = (next + 1) % std::size(notifications);
+    }
+
+private:
+    Notification *notifications[4];
+    size_t next = 0;
+};
 
 Window::Window(const char *title, int left, int top, int width, int height) : Window(new WindowWidget)
 {
@@ -208,11 +235,7 @@ Window::Window(const char *title, int left, int top, int width, int height) : Wi
     form->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
-Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(new Announcer(widget))
-{
-    static const bool installed = (QAccessible::installFactory(announcerFactory), true);
-    Q_UNUSED(installed);
-}
+Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(std::make_unique<Announcer>(widget)) {}
 Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }

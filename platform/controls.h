@@ -50,7 +50,7 @@ public:
 private:
     explicit Window(WindowWidget *widget);
     std::unique_ptr<WindowWidget> form;
-    Announcer *announcer;
+    std::unique_ptr<Announcer> announcer;
 };
 
 // Geometry in twips, 15 to a logical pixel; the twips set are the twips read back.

@@ -63,6 +63,20 @@ for shape in 1280x1024 1080x1920; do
     shot "window-$shape"
 done
 
+# From the keyboard alone: Tab to "Массив1", Enter, Shift+Tab back to the
+# chart, and the cursor three points on.
+kill $app
+wait $app 2>/dev/null || true
+build/minmax-trainer >/dev/null 2>&1 &
+app=$!
+window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 1
+for k in Tab Return shift+Tab Right Right Right; do xdotool key "$k"; sleep 0.3; done
+shot keyboard-cursor
+xdotool key space; sleep 0.4
+shot keyboard-pressed
+
 # The same scene under the default light theme and under two dark ones.
 kill $app
 wait $app 2>/dev/null || true

@@ -18,6 +18,10 @@ desktop-file-validate "$staging"/share/applications/*.desktop
 appstreamcli validate --no-net "$staging"/share/metainfo/*.metainfo.xml
 test -x "$staging/bin/minmax-trainer"
 
+# Assistive technology sees the chart's points and hears a judged press,
+# through the real AT-SPI bus.
+BUILD=build-test scripts/orca-transcript.sh check
+
 # It packages, installs and starts as a school's administrator would have it.
 scripts/package.sh --check
 

@@ -283,6 +283,10 @@ void KeyboardTest::focusFollowsTheCursor()
     QCOMPARE(chart->focusChild(), chart->child(99));
     QVERIFY(chart->child(99)->state().focused);
     QVERIFY(!chart->child(1)->state().focused);
+    // A new exercise starts the cursor at its first point again.
+    oneDimensional(form);
+    form.Picture1.widget()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(chart->focusChild(), chart->child(0));
 }
 
 void KeyboardTest::verdictsScoreAndResultsAreSaid()

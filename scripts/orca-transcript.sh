@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the real window under Xvfb with a D-Bus session, the AT-SPI bus and the
+# Orca screen reader, its speech sent nowhere, plays a keyboard-only series
+# (scripts/atspi.py series) and prints what Orca said, from its debug log.
+# With "check" instead, it runs the AT-SPI check without Orca.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-series}
+packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
+[ "$mode" = check ] || packages+=(orca)
+scripts/install-deps.sh "${packages[@]}"
+build=${BUILD:-build}
+[ -x "$build/minmax-trainer" ] || { cmake -S . -B "$build" >/dev/null && cmake --build "$build" -j"$(nproc)" >/dev/null; }
+
+session=$(mktemp -d)
+export HOME=$session XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/config XDG_DATA_HOME=$session/data
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pids=()
+cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$session"; }
+trap cleanup EXIT
+
+. scripts/xvfb.sh
+start_xvfb 1280x800x24
+pids+=("$xvfb_pid")
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+if [ "$mode" != check ]; then
+    # No speech server is installed: Orca's speech goes nowhere, and its
+    # debug log keeps every line it would have said.
+    orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 3
+fi
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
+pids+=($!)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 1
+# Debian's own Python, which has the AT-SPI bindings.
+/usr/bin/python3 scripts/atspi.py "$mode"
+if [ "$mode" != check ]; then
+    # Orca works through its queue of events at its own pace: wait until its
+    # log has stopped growing.
+    size=-1
+    for _ in $(seq 30); do
+        sleep 1
+        now=$(stat -c %s "$session/orca.log")
+        [ "$now" -eq "$size" ] && break
+        size=$now
+    done
+    # What Orca said, without the keys it echoed.
+    sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$session/orca.log" \
+        | grep -v -E '^(tab|return|space|left shift|shift|right|left|up|down|menu|home|end) ?$'
+fi
