@@ -1,10 +1,12 @@
 #include "app/form1.h"
+#include "platform/runtime.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
+    platform::keepFreedMemory();
     QApplication app(argc, argv);
     // So that a task manager finds the window's desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.minmax_trainer"));

@@ -1,16 +1,23 @@
 // Each handler together with the repaint it causes, at the design client
-// size and on a 4K screen. Run: build/bench/bench-handlers
+// size, on a 4K and on an 8K screen, beside the least pixel work there is
+// at that size: one fill of the window's pixels, and one copy of the chart
+// square. Absolute times drift on a shared machine; the ratios to that
+// floor, measured in the same run, are the figures to keep low.
+// Run: build-bench/bench/bench-handlers
 #include "app/form1.h"
 #include "platform/runtime.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <cstdio>
+#include <map>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -24,7 +31,7 @@ std::unique_ptr<Form1> shownForm(int width, int height)
 }
 
 // Paints what the handler left to be painted, as the event loop would.
-void repaint(Form1 &)
+void repaint()
 {
     QApplication::processEvents();
 }
@@ -35,10 +42,10 @@ void measure(benchmark::State &state, void (*prepare)(Form1 &), Step step)
     const auto form = shownForm(int(state.range(0)), int(state.range(1)));
     if (prepare)
         prepare(*form);
-    repaint(*form);
+    repaint();
     for (auto _ : state) {
         step(*form);
-        repaint(*form);
+        repaint();
     }
 }
 
@@ -67,44 +74,92 @@ void Resize(benchmark::State &state)
     for (auto _ : state) {
         // Alternate one pixel, as dragging a border does.
         window->resize(int(state.range(0)) - (k++ & 1), int(state.range(1)));
-        repaint(*form);
+        repaint();
     }
 }
 
-// What copying one whole frame of the window costs on this machine, for scale.
-void CopyFrame(benchmark::State &state)
+// The floor: every pixel of the window filled once.
+void FillWindow(benchmark::State &state)
 {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<char> from(bytes, 1), to(bytes);
+    QImage window(int(state.range(0)), int(state.range(1)), QImage::Format_RGB32);
+    int k = 0;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+        window.fill(k++ & 1 ? Qt::white : Qt::lightGray);
+        benchmark::DoNotOptimize(window.constBits());
+    }
+}
+
+// And every pixel of the chart square copied once onto it.
+void CopyChart(benchmark::State &state)
+{
+    const int side = int(state.range(1));
+    QImage window(int(state.range(0)), side, QImage::Format_RGB32), chart(side, side, QImage::Format_RGB32);
+    chart.fill(Qt::white);
+    QPainter painter(&window);
+    for (auto _ : state) {
+        painter.drawImage(0, 0, chart);
+        benchmark::DoNotOptimize(window.constBits());
     }
 }
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Args({988, 583})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Args({988, 583})->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond)->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
+BENCHMARK(FillWindow)->Apply(sizes);
+BENCHMARK(CopyChart)->Apply(sizes);
 BENCHMARK(Massiv1)->Apply(sizes);
 BENCHMARK(Massiv2)->Apply(sizes);
 BENCHMARK(RejectedPress2D)->Apply(sizes);
 BENCHMARK(HelpLines2D)->Apply(sizes);
 BENCHMARK(Min1D)->Apply(sizes);
 BENCHMARK(Resize)->Apply(sizes);
-BENCHMARK(CopyFrame)->Apply(sizes);
+
+// Keeps the medians, to print each case beside its floor at the end.
+class Medians : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+    }
+    void table() const
+    {
+        if (!medians.count("FillWindow") || !medians.count("CopyChart"))
+            return;
+        const auto &fill = medians.at("FillWindow"), &copy = medians.at("CopyChart");
+        std::printf("\n%-16s %-10s %9s %9s %13s\n", "case", "size", "median", "/ fill", "/ fill+copy");
+        for (const auto &[name, bySize] : medians)
+            for (const auto &[size, time] : bySize)
+                if (fill.count(size) && copy.count(size))
+                    std::printf("%-16s %-10s %7.3f ms %8.2fx %12.2fx\n", name.c_str(), size.c_str(), time,
+                            time / fill.at(size), time / (fill.at(size) + copy.at(size)));
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> medians;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // As the program does; MINMAX_FRESH_MEMORY=1 measures without it.
+    if (qgetenv("MINMAX_FRESH_MEMORY") != "1")
+        platform::keepFreedMemory();
     QApplication app(argc, argv);
     // The same exercises at every run, so that runs compare.
     platform::fixRandomSeed(2024);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Medians reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.table();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,10 +39,19 @@ QPalette windowPalette()
     return palette;
 }
 
+// The design's face where it is installed, else one that is and has
+// Cyrillic: looked up once, not missed again by every caption's font.
+const QString &captionFamily()
+{
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                                      ? QStringLiteral("MS Sans Serif")
+                                      : QStringLiteral("DejaVu Sans");
+    return family;
+}
+
 QFont captionFont(double points)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    QFont font(captionFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     font.setPointSizeF(points);

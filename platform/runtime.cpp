@@ -4,6 +4,9 @@
 #include <QTime>
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <random>
 
@@ -34,6 +37,17 @@ void fixRandomSeed(std::uint32_t seed)
 {
     fixedSeed = seed;
     generator().seed(seed);
+}
+
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Past 32 MB glibc maps every block afresh whatever its threshold says:
+    // a 4K or 8K frame would be. Serve every block from the heap instead, and
+    // keep what is freed at its top, up to a few frames of the largest screen.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
 }
 
 std::string numberText(double value)

@@ -64,12 +64,13 @@ void Surface::PSet(double x, double y, Color color)
     canvas->draw(QRectF(left, top, width, width), [&](QPainter &painter) {
         // A round dot width pixels across, row by row: the painter's own small
         // ellipses come out a pixel or two short.
+        const QColor ink = shown(color);
         const double radius = width / 2.0;
         for (int row = 0; row < width; ++row) {
             const double dy = row + 0.5 - radius;
             const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
             const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
-            painter.fillRect(left + first, top + row, last - first + 1, 1, shown(color));
+            painter.fillRect(left + first, top + row, last - first + 1, 1, ink);
         }
     });
 }
