@@ -7,15 +7,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-30}
-scripts/install-deps.sh libbenchmark-dev xvfb xauth
+scripts/install-deps.sh libbenchmark-dev xvfb xauth dbus dbus-x11
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j"$(nproc)" --target bench-startup >/dev/null
 probe=build-bench/bench/bench-startup
 
 . scripts/xvfb.sh
 start_xvfb 1280x800x24
-trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 display=$DISPLAY
+# A session bus of its own: without one, every Qt program alike spawns
+# dbus-launch at start, which would hide the program's own cost.
+eval "$(dbus-launch --sh-syntax)"
+trap 'kill $xvfb_pid $DBUS_SESSION_BUS_PID 2>/dev/null || true' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 

@@ -43,7 +43,9 @@ void SizesTest::peakMemoryOnA4KScreen()
     useEverything(form);
     const long peak = peakResidentKilobytes();
     qInfo("peak resident memory at 3840x2160: %ld kB", peak);
-    QVERIFY2(peak > 0 && peak < 150 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
+    // Qt's backing store of the window (33 MB here), the chart's kept
+    // drawing and the libraries themselves make up about 75 MB.
+    QVERIFY2(peak > 0 && peak < 100 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
 }
 
 void SizesTest::extremeSizesKeepWorking_data()
