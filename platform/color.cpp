@@ -1,6 +1,7 @@
 #include "platform/color.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -11,13 +12,24 @@ std::uint32_t channel(std::uint32_t rgb, int shift)
     return (rgb >> shift) & 0xFF;
 }
 
+// The light that each of the 256 levels of a channel gives, once: every plot asks.
+const std::array<double, 256> &linearLevels()
+{
+    static const std::array<double, 256> levels = [] {
+        std::array<double, 256> table{};
+        for (size_t value = 0; value < table.size(); ++value) {
+            const double c = double(value) / 255.0;
+            table[value] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return levels;
+}
+
 double luminance(std::uint32_t rgb)
 {
-    const auto linear = [](std::uint32_t value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(channel(rgb, 16)) + 0.7152 * linear(channel(rgb, 8)) + 0.0722 * linear(channel(rgb, 0));
+    const auto &linear = linearLevels();
+    return 0.2126 * linear[channel(rgb, 16)] + 0.7152 * linear[channel(rgb, 8)] + 0.0722 * linear[channel(rgb, 0)];
 }
 
 std::uint32_t scaled(std::uint32_t rgb, int numerator, int denominator)

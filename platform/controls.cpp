@@ -258,7 +258,8 @@ QWidget *Window::widget() const { return form.get(); }
 
 void Window::announce(const std::string &text)
 {
-    if (!text.empty())
+    // Nobody listens unless assistive technology is running.
+    if (!text.empty() && QAccessible::isActive())
         announcer->say(QString::fromStdString(text));
 }
 

@@ -99,8 +99,10 @@ const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
                 ++column;
             while (previous != above.cend() && previous->first < first)
                 ++previous;
+            // Runs grow down only a little: Qt hands a large copy or fill to
+            // its thread pool, which costs more than it saves at these sizes.
             if (previous != above.cend() && previous->first == first && previous->last == column
-                && found[previous->index].drawn == drawn) {
+                && found[previous->index].drawn == drawn && found[previous->index].rect.height() < 4 * side) {
                 found[previous->index].rect.setBottom(std::min((row + 1) * side, pixels.height()) - 1);
                 here.push_back({first, column, previous->index});
             } else {
