@@ -84,36 +84,20 @@ QList<QRect> Tiles::takeChanged()
     return changed;
 }
 
+// Runs along each row only: Qt hands a taller copy or fill to its thread
+// pool, which costs more than it saves at these sizes.
 const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
 {
     found.clear();
-    above.clear();
     const QRect tiles = span(area);
-    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
-        here.clear();
-        auto previous = above.cbegin();
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             const bool drawn = at(column, row) & Drawn;
             const int first = column;
             while (column < tiles.right() && bool(at(column + 1, row) & Drawn) == drawn)
                 ++column;
-            while (previous != above.cend() && previous->first < first)
-                ++previous;
-            // Runs grow down only a little: Qt hands a large copy or fill to
-            // its thread pool, which costs more than it saves at these sizes.
-            if (previous != above.cend() && previous->first == first && previous->last == column
-                && found[previous->index].drawn == drawn && found[previous->index].rect.height() < 4 * side) {
-                found[previous->index].rect.setBottom(std::min((row + 1) * side, pixels.height()) - 1);
-                here.push_back({first, column, previous->index});
-            } else {
-                found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side), drawn});
-                here.push_back({first, column, found.size() - 1});
-            }
+            found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side) & area, drawn});
         }
-        std::swap(above, here);
-    }
-    for (Part &part : found)
-        part.rect &= area;
     return found;
 }
 

@@ -31,7 +31,8 @@ public:
     bool isDrawn(QPoint pixel) const;
     // The smallest rectangle that holds every drawn tile.
     QRect drawnBounds() const;
-    // Cuts the area into rectangles that are each wholly drawn or wholly blank.
+    // Cuts the area into runs along each row of tiles, each wholly drawn or
+    // wholly blank.
     template <typename Visit>
     void cover(const QRect &area, Visit visit) const;
     // The tiles changed since the last call, as few rectangles, and forgets them.
@@ -59,13 +60,7 @@ private:
     int columns = 0, rows = 0;
     QRect changedSpan; // of the columns and rows that may hold changed tiles
     std::vector<unsigned char> states;
-    struct Run
-    {
-        int first, last;
-        size_t index; // of its rectangle among the parts
-    };
     mutable std::vector<Part> found;
-    mutable std::vector<Run> above, here;
 };
 
 template <typename Visit>
