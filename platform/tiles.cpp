@@ -65,14 +65,6 @@ bool Tiles::isDrawn(QPoint pixel) const
     return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & Drawn);
 }
 
-QRect Tiles::drawnBounds() const
-{
-    QRect bounds;
-    for (const QRect &part : rectangles(QRect(0, 0, columns, rows), Drawn, Drawn))
-        bounds |= part;
-    return bounds;
-}
-
 QList<QRect> Tiles::takeChanged()
 {
     const QRect tiles = changedSpan & QRect(0, 0, columns, rows);

@@ -20,7 +20,6 @@ public:
     void reset(QSize size);
     // The same, keeping what was drawn where the old and new sizes overlap.
     void resize(QSize size);
-    QSize size() const { return pixels; }
 
     // Marks the tiles that meet the area as drawn and changed. Gives the
     // tiles among them that were blank, as runs along each row, which want
@@ -29,8 +28,6 @@ public:
     // Every drawn tile becomes blank and changed; no pixel needs touching.
     void clear();
     bool isDrawn(QPoint pixel) const;
-    // The smallest rectangle that holds every drawn tile.
-    QRect drawnBounds() const;
     // Cuts the area into runs along each row of tiles, each wholly drawn or
     // wholly blank.
     template <typename Visit>

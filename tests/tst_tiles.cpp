@@ -79,7 +79,7 @@ void TilesTest::clearingLeavesTilesBlank()
     tiles.takeChanged();
     tiles.clear();
     QVERIFY(!tiles.isDrawn(QPoint(5, 5)));
-    QCOMPARE(tiles.drawnBounds(), QRect());
+    QVERIFY(!tiles.isDrawn(QPoint(35, 5)));
     // What was drawn must be shown blank; nothing else changed.
     QCOMPARE(tiles.takeChanged(), QList<QRect>{tile(0, 0, 2)});
     QCOMPARE(tiles.draw(QRect(0, 0, 40, 10)), QList<QRect>{tile(0, 0, 2)});
@@ -92,8 +92,11 @@ void TilesTest::resizingKeepsWhatStillFits()
     tiles.draw(QRect(99, 69, 1, 1));
     tiles.resize(QSize(64, 200));
     QVERIFY(tiles.isDrawn(QPoint(0, 0)));
-    QCOMPARE(tiles.drawnBounds(), tile(0, 0));
     QVERIFY(!tiles.isDrawn(QPoint(10, 150)));
+    // The far corner did not fit the narrower size: back at the old one it is blank.
+    tiles.resize(QSize(100, 70));
+    QVERIFY(!tiles.isDrawn(QPoint(99, 69)));
+    QVERIFY(tiles.isDrawn(QPoint(0, 0)));
     tiles.reset(QSize(64, 200));
     QVERIFY(!tiles.isDrawn(QPoint(0, 0)));
 }
