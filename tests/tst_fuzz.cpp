@@ -29,7 +29,9 @@ public:
             return press(form);
         if (kind < 36)
             return resize();
-        if (kind < 42)
+        if (kind < 46)
+            return key();
+        if (kind < 52)
             return label3(form);
         return button(form);
     }
@@ -88,6 +90,23 @@ private:
                     const QPoint inside(qBound(0, at.x(), box->width() - 1), qBound(0, at.y(), box->height() - 1));
                     QTest::mousePress(f.Picture1.widget(), button, {}, inside);
                     QTest::mouseRelease(f.Picture1.widget(), button, {}, inside);
+                }};
+    }
+
+    // A key on the chart box, as a pupil without a mouse presses it.
+    Event key()
+    {
+        static const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char *name;
+        } keys[] = {{Qt::Key_Left, {}, "Left"},   {Qt::Key_Right, {}, "Right"},  {Qt::Key_Home, {}, "Home"},
+                    {Qt::Key_End, {}, "End"},     {Qt::Key_Up, {}, "Up"},        {Qt::Key_Down, {}, "Down"},
+                    {Qt::Key_Space, {}, "Space"}, {Qt::Key_Return, {}, "Enter"}, {Qt::Key_Menu, {}, "Menu"},
+                    {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}};
+        const auto &chosen = keys[pick(std::size(keys))];
+        return {QStringLiteral("key %1").arg(chosen.name), [chosen](Form1 &f) {
+                    QTest::keyClick(f.Picture1.widget(), chosen.key, chosen.modifiers);
                 }};
     }
 
