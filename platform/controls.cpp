@@ -3,10 +3,10 @@
 #include "platform/chart_box.h"
 #include "platform/color.h"
 
-#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-#include <QKeyEvent>
 #include <QSvgRenderer>
 
 #include <cmath>
