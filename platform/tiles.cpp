@@ -65,13 +65,42 @@ bool Tiles::isDrawn(QPoint pixel) const
     return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & Drawn);
 }
 
+// Runs of changed tiles along each row, each merged with the same run in
+// the row above, so that the update region holds few rectangles.
 QList<QRect> Tiles::takeChanged()
 {
+    struct Run
+    {
+        int first, last;
+        qsizetype index; // of its rectangle in changed
+    };
+    QList<QRect> changed;
+    std::vector<Run> above, here;
     const QRect tiles = changedSpan & QRect(0, 0, columns, rows);
-    const QList<QRect> changed = rectangles(tiles, Changed, Changed);
-    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        here.clear();
+        auto previous = above.cbegin();
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            if (!(at(column, row) & Changed))
+                continue;
+            const int first = column;
+            while (column < tiles.right() && (at(column + 1, row) & Changed))
+                ++column;
+            while (previous != above.cend() && previous->first < first)
+                ++previous;
+            if (previous != above.cend() && previous->first == first && previous->last == column) {
+                changed[previous->index].setBottom(std::min((row + 1) * side, pixels.height()) - 1);
+                here.push_back({first, column, previous->index});
+            } else {
+                changed.append(QRect(first * side, row * side, (column - first + 1) * side, side)
+                               & QRect(QPoint(0, 0), pixels));
+                here.push_back({first, column, changed.size() - 1});
+            }
+        }
+        std::swap(above, here);
         for (int column = tiles.left(); column <= tiles.right(); ++column)
             at(column, row) &= Drawn;
+    }
     changedSpan = QRect();
     return changed;
 }
@@ -90,41 +119,6 @@ const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
                 ++column;
             found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side) & area, drawn});
         }
-    return found;
-}
-
-QList<QRect> Tiles::rectangles(const QRect &span, unsigned char mask, unsigned char value) const
-{
-    struct Run
-    {
-        int first, last;
-        qsizetype index; // of its rectangle in found
-    };
-    QList<QRect> found;
-    std::vector<Run> above, here;
-    const QRect bounds(QPoint(0, 0), pixels);
-    for (int row = span.top(); row <= span.bottom(); ++row) {
-        here.clear();
-        auto previous = above.cbegin();
-        for (int column = span.left(); column <= span.right(); ++column) {
-            if ((at(column, row) & mask) != value)
-                continue;
-            const int first = column;
-            while (column < span.right() && (at(column + 1, row) & mask) == value)
-                ++column;
-            while (previous != above.cend() && previous->first < first)
-                ++previous;
-            if (previous != above.cend() && previous->first == first && previous->last == column) {
-                QRect &grown = found[previous->index];
-                grown.setBottom(std::min((row + 1) * side, pixels.height()) - 1);
-                here.push_back({first, column, previous->index});
-            } else {
-                found.append(QRect(first * side, row * side, (column - first + 1) * side, side) & bounds);
-                here.push_back({first, column, found.size() - 1});
-            }
-        }
-        std::swap(above, here);
-    }
     return found;
 }
 

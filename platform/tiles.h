@@ -49,9 +49,6 @@ private:
     unsigned char at(int column, int row) const { return states[size_t(row) * size_t(columns) + size_t(column)]; }
     // The columns and rows of the tiles that meet the area, as a rectangle.
     QRect span(const QRect &area) const;
-    // Rectangles of tiles within span whose state has the bits asked for,
-    // with runs along each row merged with the same run in the row above.
-    QList<QRect> rectangles(const QRect &span, unsigned char mask, unsigned char value) const;
 
     QSize pixels;
     int columns = 0, rows = 0;
