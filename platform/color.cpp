@@ -32,6 +32,13 @@ double luminance(std::uint32_t rgb)
     return 0.2126 * linear[channel(rgb, 16)] + 0.7152 * linear[channel(rgb, 8)] + 0.0722 * linear[channel(rgb, 0)];
 }
 
+// A colour value keeps red in its low byte, 0xRRGGBB in its high one: the
+// same swap goes either way.
+std::uint32_t swapRedAndBlue(std::uint32_t value)
+{
+    return channel(value, 0) << 16 | channel(value, 8) << 8 | channel(value, 16);
+}
+
 std::uint32_t scaled(std::uint32_t rgb, int numerator, int denominator)
 {
     const auto part = [&](int shift) { return channel(rgb, shift) * std::uint32_t(numerator) / std::uint32_t(denominator); };
@@ -41,8 +48,7 @@ std::uint32_t scaled(std::uint32_t rgb, int numerator, int denominator)
 
 std::uint32_t shownRgb(Color color)
 {
-    const std::uint32_t rgb = channel(std::uint32_t(color), 0) << 16 | channel(std::uint32_t(color), 8) << 8
-                              | channel(std::uint32_t(color), 16);
+    const std::uint32_t rgb = swapRedAndBlue(std::uint32_t(color));
     if (color >= 0 && color <= 0xFFFFFF)
         return rgb;
     return scaled(rgb, 160, 255);
@@ -67,7 +73,7 @@ Color visibleOnWhite(Color color)
         }
         rgb = scaled(rgb, low, 256);
     }
-    return Color(channel(rgb, 0) << 16 | channel(rgb, 8) << 8 | channel(rgb, 16));
+    return Color(swapRedAndBlue(rgb));
 }
 
 } // namespace platform

@@ -173,13 +173,19 @@ class WindowWidget : public Canvas
     Q_OBJECT
 
 public:
-    WindowWidget() : Canvas(windowPalette().color(QPalette::Window), AsDrawn) { setPalette(windowPalette()); }
+    WindowWidget() : WindowWidget(windowPalette()) {}
 
 signals:
     void resized();
 
 protected:
     void resizeEvent(QResizeEvent *) override { emit resized(); }
+
+private:
+    explicit WindowWidget(const QPalette &palette) : Canvas(palette.color(QPalette::Window), AsDrawn)
+    {
+        setPalette(palette);
+    }
 };
 
 namespace {
