@@ -1,3 +1,5 @@
+// The window's wiring, Load and Resize.
+
 #include "app/form1.h"
 
 #include <algorithm>
@@ -12,11 +14,11 @@ Form1::Form1()
     Command6.onClick([this] { Command6_Click(); });
     Check1.onClick([this] { Check1_Click(); });
     Label3.onClick([this] { Label3_Click(); });
+    Label3.leadsTo(Command5);
     Picture1.onMouseDown([this](Integer button, Integer shift, Single x, Single y) {
         Picture1_MouseDown(button, shift, x, y);
     });
     Me.onResize([this] { Form_Resize(); });
-    Picture1.listPoints([this] { return chartPoints(); });
     Picture1.describe("График", "Точки массива на осях от -100 до 100. Нажмите точку минимума и точку максимума.");
     Image1.describe("Верно: большой палец вверх");
     Image2.describe("Ошибка: кукиш");

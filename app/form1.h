@@ -1,5 +1,7 @@
 #pragma once
 
+// The one window of the program: its controls, handlers and procedures.
+
 #include "app/state/exercise_state.h"
 #include "platform/controls.h"
 
@@ -24,7 +26,7 @@ public:
     platform::PictureBox Picture1{Me, {"", 0, 0, 9135, 8655}};
     platform::Image Image2{Me, {"", 9480, 3600, 2415, 2295}, ":/assets/refusal.svg"};
     platform::Image Image1{Me, {"", 9480, 3600, 2415, 2295}, ":/assets/approval.svg"};
-    platform::Label Label3{Me, {"Проверка", 11280, 6720, 3375, 975, 13.5}};
+    platform::ClickableLabel Label3{Me, {"Проверка", 11280, 6720, 3375, 975, 13.5}};
     platform::Label Label2{Me, {"Label2", 9480, 120, 5175, 2175, 12, true}};
     platform::Label Label1{Me, {"Label1", 9480, 2640, 5175, 735, 12, true}};
 
@@ -62,7 +64,8 @@ private:
     void searchMax();
     void findMin(int last);
     void findMax(int last);
-    void judge(Single X, Single Y, double (*slotX)(double));
+    void judge(Single X, Single Y, int last, double (*slotX)(double));
+    bool onExtreme(Single X, Single Y, int last, double (*slotX)(double)) const;
     void printResult(const char *text, Number value);
     void markExtreme(Number x);
 };

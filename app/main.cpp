@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "platform/accessibility.h"
 #include "platform/runtime.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     platform::keepFreedMemory();
     QApplication app(argc, argv);
+    platform::installAccessibility();
     // So that a task manager finds the window's desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.minmax_trainer"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/packaging/minmax-trainer.svg")));

@@ -14,6 +14,7 @@ void Form1::Graf()
     }
     if (oneDim == True)
         plotSlots(10, geometry::oneDimX);
+    Picture1.setPoints(chartPoints());
 }
 
 void Form1::plotSlots(int last, double (*slotX)(double))

@@ -13,8 +13,8 @@ std::string spoken(float value)
 }
 } // namespace
 
-// The slots of the active exercise at their chart places, for the keyboard
-// cursor and for assistive technology; none while no exercise is active.
+// The slots of the active exercise at their chart places, as the keyboard
+// cursor and assistive technology know them once they are plotted.
 std::vector<platform::ChartPoint> Form1::chartPoints() const
 {
     std::vector<platform::ChartPoint> points;

@@ -1,3 +1,5 @@
+// Judging each press on the chart and keeping the score.
+
 #include "app/form1.h"
 #include "chart/geometry.h"
 
@@ -8,9 +10,9 @@ using namespace platform;
 void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
 {
     if (errors < 4 && correct < 2 && oneDim == True && Button == 1)
-        judge(X, Y, geometry::oneDimX);
+        judge(X, Y, 10, geometry::oneDimX);
     if (Button == 1 && twoDim == True)
-        judge(X, Y, geometry::twoDimX);
+        judge(X, Y, 100, geometry::twoDimX);
     if (errors >= 4 || correct >= 2 || Button == 2) {
         Label3.setVisible(true);
         Label2.setCaption("Правильных ответов " + numberText(correct) + ".  Ошибок " + numberText(errors)
@@ -18,11 +20,10 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
     }
 }
 
-// Accepts a press on the plotted point of the expected minimum or maximum.
-void Form1::judge(Single X, Single Y, double (*slotX)(double))
+void Form1::judge(Single X, Single Y, int last, double (*slotX)(double))
 {
     Picture1.setDrawWidth(6);
-    if (geometry::onPoint(X, Y, slotX(imin), vmin) || geometry::onPoint(X, Y, slotX(imax), vmax)) {
+    if (onExtreme(X, Y, last, slotX)) {
         Picture1.PSet(X, Y, Red);
         Label2.setCaption("Верно");
         correct = correct + 1;
@@ -40,4 +41,15 @@ void Form1::judge(Single X, Single Y, double (*slotX)(double))
         Image1.setVisible(false);
     }
     Picture1.setDrawWidth(1);
+}
+
+// Whether the press lies on the plotted point of a slot that holds the
+// minimum or the maximum: where an extreme occurs more than once, every one
+// of its points is a right answer, not only the slot that the search keeps.
+bool Form1::onExtreme(Single X, Single Y, int last, double (*slotX)(double)) const
+{
+    for (int s = 1; s <= last; ++s)
+        if ((arr1(s) == vmin || arr1(s) == vmax) && geometry::onPoint(X, Y, slotX(s), arr1(s)))
+            return true;
+    return false;
 }

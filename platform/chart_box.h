@@ -1,7 +1,9 @@
 #pragma once
 
+// The chart box's widget: a kept drawing that a pupil can also work from the keyboard.
+
 #include "platform/canvas.h"
-#include "platform/controls.h"
+#include "platform/chart_point.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,9 +11,8 @@
 
 namespace platform {
 
-// The chart box's widget. Besides the mouse, a pupil can work it from the
-// keyboard: a cursor steps through the exercise's points and the keys press
-// where it stands. Assistive technology sees the points as its children.
+// Besides the mouse, a cursor steps through the plotted points and the keys
+// press where it stands. Assistive technology sees the points as its children.
 class PictureWidget : public Canvas
 {
     Q_OBJECT
@@ -19,23 +20,27 @@ class PictureWidget : public Canvas
 public:
     explicit PictureWidget(QWidget *parent);
 
-    // Gives the points to step through, in their order; none without an exercise.
-    std::function<std::vector<ChartPoint>()> exercisePoints;
-    std::vector<ChartPoint> points() const { return exercisePoints ? exercisePoints() : std::vector<ChartPoint>(); }
+    // The points plotted now, in the order the keys step through them; none
+    // once the chart is cleared. The cursor stays on its point while the same
+    // points are plotted again and starts at the first one when others come.
+    void setPoints(std::vector<ChartPoint> plotted);
+    const std::vector<ChartPoint> &points() const { return plotted; }
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
 
-    // Where the cursor stands: its point, or the origin while there is none.
-    int cursor() const;
+    // The index among the points of the one the cursor is on; 0 with none.
+    int cursor() const { return at; }
     // Whether the keyboard's focus is to be seen, as a browser's focus-visible.
     bool focusShown() const { return hasFocus() && keyboardUse; }
     // The screen rectangle of a point, for assistive technology.
     QRect screenRect(const ChartPoint &point) const;
+    // Presses the point with this index as the button would: 1 left, 2 right.
+    void pressPoint(int index, std::int16_t button);
 
 signals:
     // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
     void pressed(std::int16_t button, std::int16_t shift, QPointF at);
-    // A press from the keyboard, at a place given in chart units.
+    // A press from the keyboard or assistive technology, at a place given in chart units.
     void pressedAt(std::int16_t button, double x, double y);
 
 protected:
@@ -46,17 +51,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void moveTo(int index);
-    void press(std::int16_t button);
+    // Gives false where the cursor cannot go: it stays.
+    bool moveTo(int index);
     // What shows the focus: a ring round the cursor's point, or a frame of
     // the box while there are no points.
     QRect focusMark() const;
+    void showFocusMark(bool shown);
     void tellFocus();
 
-    // The cursor's index among the points. It goes back to the first point
-    // whenever the points change, as they do with a new exercise.
-    mutable int at = 0;
-    mutable std::vector<double> seen; // the values of the points it was on
+    std::vector<ChartPoint> plotted;
+    int at = 0;
     bool keyboardUse = false;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The window and its controls as the handlers use them, measured in twips.
+
+#include "platform/chart_point.h"
 #include "platform/surface.h"
 
 #include <cstdint>
@@ -15,14 +18,6 @@ namespace platform {
 class WindowWidget;
 class PictureWidget;
 class Announcer;
-
-// A point of the chart that the keyboard steps through and assistive
-// technology lists: its place in chart units and what it is called.
-struct ChartPoint
-{
-    double x, y;
-    std::string name;
-};
 
 // A control as designed: caption, place and size in twips, caption font size.
 struct Design
@@ -101,14 +96,26 @@ class Label : public Control
 {
 public:
     Label(Window &window, const Design &design);
-    // A label that takes clicks can also be reached with Tab and pressed
-    // with Space or Enter.
-    void onClick(std::function<void()> handler);
     // A new caption is also said to assistive technology.
     void setCaption(const std::string &caption);
 
 private:
     Window &form;
+};
+
+// A label that takes clicks. It can also be reached with Tab and pressed
+// with Space or Enter, and is a button to assistive technology.
+class ClickableLabel : public Control
+{
+public:
+    ClickableLabel(Window &window, const Design &design);
+    void onClick(std::function<void()> handler);
+    // A press that came not from the mouse hands the focus on to this
+    // control, so that the pupil hears what the press brought up.
+    void leadsTo(const Control &next);
+
+private:
+    const Control *next = nullptr;
 };
 
 // Shows a picture stretched to the box, proportions not kept.
@@ -126,8 +133,10 @@ public:
     PictureBox(Window &window, const Design &design);
     // Presses from the keyboard come here too, at the chart place of a point.
     void onMouseDown(MouseHandler handler);
-    // The points that the keyboard cursor steps through.
-    void listPoints(std::function<std::vector<ChartPoint>()> points);
+    // The points just plotted, which the keyboard cursor steps through.
+    void setPoints(std::vector<ChartPoint> points);
+    // Clears the plotted points too.
+    void Cls();
 
 private:
     PictureBox(PictureWidget *widget, const Design &design);

@@ -89,7 +89,7 @@ inline void pressChart(Form1 &form, double x, double y, Qt::MouseButton button =
 
 // A one-dimensional exercise of known values: its expected answers found by
 // the program's own searches, its points plotted by "Точки".
-inline void useValues(Form1 &form, std::initializer_list<float> values)
+inline void useValues(Form1 &form, const QList<float> &values)
 {
     int slot = 0;
     for (float v : values)
@@ -115,7 +115,7 @@ void useGrid(Form1 &form, Value value)
     click(form.Command4);
 }
 
-// Minimum -80 in slot 4, maximum 90 in slot 5; -80 again in slot 2 but not last.
+// Minimum -80 in slots 2 and 4, maximum 90 in slot 5.
 inline void oneDimensional(Form1 &form)
 {
     useValues(form, {50, -80, 70, -80, 90, -20, 30, -40, 10, 66});

@@ -1,5 +1,7 @@
 #include "chart.h"
 
+#include <algorithm>
+
 namespace {
 const QRgb red = 0xFF0000, blue = 0x0000FF;
 
@@ -24,7 +26,8 @@ private slots:
     void otherButtonsAreNeverJudged_data();
     void otherButtonsAreNeverJudged();
     void leftPressWithoutExerciseChangesNothing();
-    void onlyTheLastOccurrenceIsExpected();
+    void everyPointOfAnExtremeIsARightAnswer_data();
+    void everyPointOfAnExtremeIsARightAnswer();
     void missReplotsInANewColourAndKeepsMarks();
     void twoDimensionalSeriesNeverCloses();
     void countsCarryIntoMassiv2AndRestartWithMassiv1();
@@ -197,15 +200,52 @@ void JudgingTest::leftPressWithoutExerciseChangesNothing()
     QVERIFY(!form.Label3.isVisible() && !form.Image1.isVisible() && !form.Image2.isVisible());
 }
 
-void JudgingTest::onlyTheLastOccurrenceIsExpected()
+void JudgingTest::everyPointOfAnExtremeIsARightAnswer_data()
 {
+    QTest::addColumn<QList<float>>("values"); // ten for a row, a hundred for a grid
+    QTest::addColumn<QList<int>>("pressed"); // slots, each pressed in a fresh series
+    QTest::addColumn<bool>("accepted");
+    const QList<float> tiedMin{50, -80, 70, 10, 90, -80, 30, -40, 10, 66};
+    QTest::newRow("1D minimum in slots 2 and 6") << tiedMin << QList<int>{2, 6} << true;
+    QTest::newRow("1D maximum in slots 1 and 9") << QList<float>{90, -80, 70, 10, 0, -20, 30, -40, 90, 66}
+                                                << QList<int>{1, 9} << true;
+    QTest::newRow("all ten equal") << QList<float>(10, -7) << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << true;
+    QTest::newRow("1D the runner-up, twice") << QList<float>{50, -80, 70, -79, 90, -79, 30, -40, 10, 66}
+                                             << QList<int>{4, 6} << false;
+    QList<float> grid(100);
+    for (int s = 1; s <= 100; ++s)
+        grid[s - 1] = float(s % 37) - 10;
+    // The minimum on printed lines 2 and 9, the maximum on lines 1 and 10.
+    grid[14] = grid[85] = -60;
+    grid[6] = grid[93] = 77;
+    QTest::newRow("2D ties on different printed lines") << grid << QList<int>{15, 86, 7, 94} << true;
+    QTest::newRow("2D beside a tied minimum") << grid << QList<int>{16, 85} << false;
+}
+
+void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
+{
+    QFETCH(QList<float>, values);
+    QFETCH(QList<int>, pressed);
+    QFETCH(bool, accepted);
+    const bool twoDim = values.size() == 100;
     Form1 form;
     showAt(form, 1000, 600);
-    oneDimensional(form);
-    pressChart(form, oneDimX(2), -80);
-    QCOMPARE(form.Label2.caption(), std::string("Ошибка"));
-    pressChart(form, oneDimX(4), -80);
-    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+    if (twoDim)
+        useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
+    else
+        useValues(form, values);
+    // The searches still keep the last occurrence, for the reveal.
+    QCOMPARE(form.imin, double(values.lastIndexOf(*std::min_element(values.cbegin(), values.cend())) + 1));
+    QCOMPARE(form.imax, double(values.lastIndexOf(*std::max_element(values.cbegin(), values.cend())) + 1));
+    for (int slot : pressed) {
+        click(form.Command3);
+        const double x = twoDim ? twoDimX(slot) : oneDimX(slot), y = values[slot - 1];
+        pressChart(form, x, y);
+        QCOMPARE(form.Label2.caption(), std::string(accepted ? "Верно" : "Ошибка"));
+        QCOMPARE(chartColor(form, x, y), accepted ? red : blue);
+        QCOMPARE(form.correct, accepted ? 1.0 : 0.0);
+        QCOMPARE(form.Image1.isVisible(), accepted);
+    }
 }
 
 void JudgingTest::missReplotsInANewColourAndKeepsMarks()

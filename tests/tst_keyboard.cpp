@@ -1,7 +1,9 @@
 #include "chart.h"
+#include "platform/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -93,7 +95,10 @@ private slots:
     void frameShowsTheFocusWithoutExercise();
     void checkLabelAndButtonsTakeKeys_data();
     void checkLabelAndButtonsTakeKeys();
+    void checkLabelIsAButton();
     void pointsAreAccessibleChildren();
+    void childrenFollowWhatIsPlotted();
+    void pointsHaveActions();
     void focusFollowsTheCursor();
     void verdictsScoreAndResultsAreSaid();
 };
@@ -101,6 +106,7 @@ private slots:
 void KeyboardTest::initTestCase()
 {
     // As when a screen reader listens: the offscreen platform has no bridge to one.
+    platform::installAccessibility();
     QAccessible::installUpdateHandler(capture);
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
 }
@@ -129,7 +135,7 @@ void KeyboardTest::keysPressLikeTheMouse_data()
     QTest::addColumn<QList<Press>>("presses");
     const Qt::MouseButton left = Qt::LeftButton, right = Qt::RightButton;
     QTest::newRow("1D min and max") << false << QList<Press>{{4, left}, {5, left}};
-    QTest::newRow("1D max, then a miss on the other -80") << false << QList<Press>{{5, left}, {2, left}};
+    QTest::newRow("1D max, then the other -80") << false << QList<Press>{{5, left}, {2, left}};
     QTest::newRow("1D four misses") << false << QList<Press>{{1, left}, {3, left}, {1, left}, {10, left}};
     QTest::newRow("1D right press ends nothing") << false << QList<Press>{{1, left}, {7, right}, {4, left}};
     QTest::newRow("2D min, max and a miss") << true << QList<Press>{{37, left}, {64, left}, {100, left}};
@@ -239,8 +245,33 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
     QCOMPARE(QApplication::focusWidget(), form.Label3.widget());
     QTest::keyClick(form.Label3.widget(), press);
     QVERIFY(form.Command5.isVisible() && form.Command6.isVisible());
-    QTest::keyClick(form.Label3.widget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), form.Command6.widget());
+    // On to the next step, which the press brought up.
+    QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
+}
+
+// "Проверка" is a button to assistive technology, and its press works there.
+void KeyboardTest::checkLabelIsAButton()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    pressChart(form, 0, 0, Qt::RightButton);
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(form.Label3.widget());
+    QCOMPARE(label->role(), QAccessible::Button);
+    QCOMPARE(label->text(QAccessible::Name), QStringLiteral("Проверка"));
+    QAccessibleActionInterface *actions = label->actionInterface();
+    QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(form.Command5.isVisible() && form.Command6.isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
+    // A click with the mouse leaves the focus where it was, as on any label.
+    Form1 clicked;
+    showAt(clicked, 1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(clicked.Me.widget()));
+    pressChart(clicked, 0, 0, Qt::RightButton);
+    click(clicked.Label3);
+    QVERIFY(clicked.Command5.isVisible());
+    QCOMPARE(QApplication::focusWidget(), clicked.Picture1.widget());
 }
 
 void KeyboardTest::pointsAreAccessibleChildren()
@@ -260,6 +291,58 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 100);
     QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: \u221270"));
     QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
+}
+
+// The children are what the chart shows: none once it is cleared, all again
+// once the points are plotted.
+void KeyboardTest::childrenFollowWhatIsPlotted()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 3);
+    click(form.Command3);
+    QCOMPARE(chart->childCount(), 0);
+    QVERIFY(!chart->child(0));
+    // With nothing plotted, a key presses at the origin, as with no exercise.
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_Right);
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), 0.0);
+    QCOMPARE(presses[0][2].toDouble(), 0.0);
+    // That press was a miss: it plots the points again, and they are back.
+    QCOMPARE(chart->childCount(), 10);
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses[1][1].toDouble(), oneDimX(1));
+    form.Me.widget()->resize(900, 560);
+    QTRY_COMPARE(chart->childCount(), 0);
+    click(form.Command4);
+    QCOMPARE(chart->childCount(), 10);
+}
+
+// A screen reader's own click presses a point as the mouse buttons do.
+void KeyboardTest::pointsHaveActions()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    oneDimensional(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessibleActionInterface *fifth = chart->child(4)->actionInterface();
+    QVERIFY(fifth);
+    QCOMPARE(fifth->actionNames(),
+             (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}));
+    fifth->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form.Label2.caption(), std::string("Верно"));
+    QCOMPARE(form.correct, 1.0);
+    chart->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(form.Label2.caption(), std::string("Ошибка"));
+    QVERIFY(!form.Label3.isVisible());
+    chart->child(0)->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(form.Label3.isVisible());
+    QCOMPARE(form.errors, Integer(1));
 }
 
 void KeyboardTest::focusFollowsTheCursor()

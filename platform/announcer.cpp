@@ -1,0 +1,51 @@
+// Notifications that show with their text: what the screen reader presents wherever the focus is.
+
+#include "platform/announcer.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace platform {
+
+class Notification : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Notification(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+        hide();
+    }
+    void say(const QString &text)
+    {
+        hide();
+        setAccessibleName(text);
+        show();
+    }
+};
+
+Announcer::Announcer(QWidget *window)
+{
+    for (Notification *&notification : notifications)
+        notification = new Notification(window);
+}
+
+void Announcer::say(const QString &text)
+{
+    notifications[next]->say(text);
+    next = (next + 1) % int(std::size(notifications));
+}
+
+QAccessibleInterface *notificationAccessible(const QString &, QObject *object)
+{
+    if (auto *notification = qobject_cast<Notification *>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace platform
+
+#include "announcer.moc"

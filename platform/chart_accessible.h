@@ -1,0 +1,13 @@
+#pragma once
+
+// The chart and its points as assistive technology sees them.
+
+class QAccessibleInterface;
+class QObject;
+class QString;
+
+namespace platform {
+
+QAccessibleInterface *chartAccessible(const QString &className, QObject *object);
+
+} // namespace platform
