@@ -17,10 +17,18 @@ import pyatspi
 from gi.repository import GLib
 
 
-def key(*names, wait=0.7):
+# What a key can change that assistive technology is told of.
+CHANGES = ["object:state-changed:focused", "object:state-changed:showing", "object:children-changed"]
+
+
+def key(*names, timeout=1.5):
+    """Sends each key and waits until the window has told what it changed,
+    or, for a key that changes nothing, until the timeout."""
     for name in names:
-        subprocess.run(["xdotool", "key", name], check=True)
-        time.sleep(wait)
+        heard = listen(CHANGES, lambda name=name: subprocess.run(["xdotool", "key", name], check=True),
+                       seconds=timeout, settle=0.25)
+        if "-v" in sys.argv:
+            print(name, heard, file=sys.stderr)
 
 
 def find(root, test, depth=0):
@@ -61,30 +69,64 @@ def points(frame):
     return found
 
 
-def listen(types, act, seconds=2.0):
-    """Runs act() and gives the events of those types that follow it."""
-    heard = []
+# Events are heard through one listener for the whole run: registering a
+# listener makes the program ask the registry again which events to send,
+# and a key pressed meanwhile can be lost.
+_heard = None
+_wait = {}
 
-    def on(event):
-        source = event.source
-        heard.append((event.type, source.getRoleName(), source.name, event.detail1))
 
-    pyatspi.Registry.registerEventListener(on, *types)
+def _on(event):
+    source = event.source
+    _heard.append((event.type, source.getRoleName(), source.name, event.detail1))
+    if _wait.get("settle") is not None and _wait.get("stop") is None \
+            and any(event.type.startswith(t) for t in _wait["types"]):
+        _wait["stop"] = GLib.timeout_add(int(_wait["settle"] * 1000), pyatspi.Registry.stop)
+
+
+def listen(types, act, seconds=2.0, settle=None):
+    """Runs act() and gives the events of those types that follow it within
+    the seconds, or, with settle, up to settle seconds after the first one."""
+    global _heard
+    if _heard is None:
+        _heard = []
+        pyatspi.Registry.registerEventListener(_on, *CHANGES)
+    start = len(_heard)
+    _wait.clear()
+    _wait.update(types=types, settle=settle, stop=None)
+    timers = []
 
     def run():
         act()
-        GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
+        timers.append(GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop))
         return False
 
-    GLib.timeout_add(200, run)
+    timers.append(GLib.timeout_add(50, run))
     pyatspi.Registry.start()
-    pyatspi.Registry.deregisterEventListener(on, *types)
-    return heard
+    for timer in timers + [_wait["stop"]]:
+        if timer is not None and GLib.MainContext.default().find_source_by_id(timer):
+            GLib.source_remove(timer)
+    _wait.clear()
+    return [e for e in _heard[start:] if any(e[0].startswith(t) for t in types)]
 
 
 def fail(message):
     print("FAIL:", message)
     sys.exit(1)
+
+
+def describe_focus(frame):
+    owner = find(frame, lambda o: o is not frame and o.getState().contains(pyatspi.STATE_FOCUSED))
+    return "%s %r" % (owner.getRoleName(), owner.name) if owner is not None else "nothing"
+
+
+def until(test, what, seconds=5.0):
+    """Waits for test() to hold, or fails saying what did not happen."""
+    end = time.monotonic() + seconds
+    while not test():
+        if time.monotonic() > end:
+            fail(what)
+        time.sleep(0.05)
 
 
 def check():
@@ -114,21 +156,61 @@ def check():
     verdicts = [name for kind, role, name, shown in said if role == "notification" and shown]
     if verdicts not in (["Верно"], ["Ошибка"]):
         fail("a judged press announced %s" % said)
+
+    # "Очистить" leaves the bare axes: no points to list or step through.
+    key("Tab", "Tab", "Tab", "Return", "shift+Tab", "shift+Tab", "shift+Tab")
+    if chart(frame).childCount != 0:
+        fail("%d points listed after Очистить" % chart(frame).childCount)
+    # A miss between the first two slots, where no point can be, plots them again.
+    box = chart(frame).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 20), str(box.y + box.height // 2),
+                    "click", "1"], check=True)
+    until(lambda: chart(frame).childCount == 10, "the points are not listed again after a miss")
+    # A point's own action judges it: the lowest one is a right answer.
+    values = [value for _, value, _ in points(frame)]
+    lowest = chart(frame)[values.index(min(values))]
+    said = listen(["object:state-changed:showing"], lambda: lowest.queryAction().doAction(0))
+    if [name for kind, role, name, shown in said if role == "notification" and shown] != ["Верно"]:
+        fail("the lowest point's action announced %s" % said)
+
+    # "Проверка" is a push button whose Press works, and leads on to "MIN".
+    key("Menu")
+    check_label = find(frame, lambda o: o.name == "Проверка")
+    if check_label is None or check_label.getRoleName() != "push button":
+        fail("Проверка is %s" % (check_label and check_label.getRoleName()))
+    actions = check_label.queryAction()
+    names = [actions.getName(k) for k in range(actions.nActions)]
+    if "Press" not in names:
+        fail("Проверка has the actions %s" % names)
+    actions.doAction(names.index("Press"))
+    min_button = find(frame, lambda o: o.name == "MIN" and o.getRoleName() == "push button")
+    until(lambda: min_button.getState().contains(pyatspi.STATE_SHOWING)
+          and min_button.getState().contains(pyatspi.STATE_FOCUSED), "after Проверка, MIN is not shown with the focus")
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
-          "a judged press said %r" % verdicts[0])
+          "a judged press said %r; none listed after Очистить, all again after a miss;" % verdicts[0],
+          "a point's action judged it; Проверка is a push button whose Press leads to MIN")
 
 
 def series():
     frame = window()
 
+    def values():
+        return [value for _, value, _ in points(frame)]
+
     def answer(count):
-        """From the chart's first point: two misses in a row, then the
-        minimum and the maximum, stepping as a pupil would."""
-        values = [value for _, value, _ in points(frame)]
-        here = next(k for k, point in enumerate(chart(frame)) if point.getState().contains(pyatspi.STATE_FOCUSED))
-        low = max(k for k, v in enumerate(values) if v == min(values))
-        high = max(k for k, v in enumerate(values) if v == max(values))
-        other = next(k for k, v in enumerate(values) if v not in (min(values), max(values)))
+        """From the cursor's point: in a row of ten, every point read first;
+        then two misses in a row, the minimum at its first place and the
+        maximum, stepping as a pupil would."""
+        if count == 10:
+            key(*["Right"] * 9)
+        found = values()
+        def focused():
+            return [k for k, point in enumerate(chart(frame)) if point.getState().contains(pyatspi.STATE_FOCUSED)]
+        until(focused, "no point of the chart has the focus (%s has it)" % describe_focus(frame))
+        here = focused()[0]
+        low = found.index(min(found))
+        high = max(k for k, v in enumerate(found) if v == max(found))
+        other = next(k for k, v in enumerate(found) if v not in (min(found), max(found)))
         for target in (other, low, high):
             while count > 10 and here // 10 != target // 10:
                 step = 10 if target > here else -10
@@ -141,15 +223,23 @@ def series():
 
     # The tab order: the chart, Массив1, Массив2, Очистить, Помощь Линии,
     # Точки, MIN, MAX, Проверка, Вопросы; hidden ones are passed over.
-    key("Tab", "Return", "shift+Tab", wait=1.0)  # Массив1, and back to the chart
+    key("Tab", "Return")  # Массив1
+    # Until the smallest value stands in two places, to press the first.
+    for _ in range(40):
+        if values().count(min(values())) > 1:
+            break
+        key("Return")
+    key("shift+Tab")  # back to the chart
     answer(10)
-    key("shift+Tab", "shift+Tab", "Return", wait=1.0)  # Проверка
-    key("shift+Tab", "Return", "shift+Tab", "Return", wait=1.0)  # MAX, MIN
-    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return", wait=1.0)  # Массив2
-    key("shift+Tab", "shift+Tab", wait=1.0)  # back to the chart
+    key("shift+Tab", "shift+Tab", "Return")  # Проверка, which leads on to MIN
+    key("Return", "Tab", "Return")  # MIN, MAX
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Очистить
+    key("shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right")  # the bare chart: nothing to step through
+    key("Tab", "Tab", "Return")  # Массив2
+    key("shift+Tab", "shift+Tab")  # back to the chart
     answer(100)
-    key("Menu", wait=1.0)  # a grid's series never closes by itself: the score
-    key("shift+Tab", "shift+Tab", "Return", "shift+Tab", "Return", wait=1.5)  # Проверка, MAX
+    key("Menu")  # a grid's series never closes by itself: the score
+    key("shift+Tab", "shift+Tab", "Return", "Tab", "Return")  # Проверка, then MAX
 
 
 if __name__ == "__main__":

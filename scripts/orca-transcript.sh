@@ -9,8 +9,10 @@ mode=${1:-series}
 packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
 [ "$mode" = check ] || packages+=(orca)
 scripts/install-deps.sh "${packages[@]}"
+# The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
-[ -x "$build/minmax-trainer" ] || { cmake -S . -B "$build" >/dev/null && cmake --build "$build" -j"$(nproc)" >/dev/null; }
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target minmax-trainer >/dev/null
 
 session=$(mktemp -d)
 export HOME=$session XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/config XDG_DATA_HOME=$session/data
@@ -26,19 +28,33 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+# Waits up to 20 s for a command to succeed, or says what did not happen.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "orca-transcript: $what" >&2
+    exit 1
+}
+wait_for "the accessibility bus did not start" \
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 if [ "$mode" != check ]; then
-    # No speech server is installed: Orca's speech goes nowhere, and its
-    # debug log keeps every line it would have said.
-    orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
+    # No speech server runs, nor may one be started for it (a spawned one
+    # would hold Orca's start-up): its speech goes nowhere, and its debug
+    # log keeps every line it would have said.
+    SPEECHD_CMD=/nonexistent orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
     pids+=($!)
-    sleep 3
+    wait_for "Orca did not come up on the accessibility bus" \
+        /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
 fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
 pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 1
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
+[ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
+timeout 10 xdotool windowfocus --sync "$window"
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
 if [ "$mode" != check ]; then
