@@ -21,14 +21,15 @@ from gi.repository import GLib
 CHANGES = ["object:state-changed:focused", "object:state-changed:showing", "object:children-changed"]
 
 
+def send(name):
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
 def key(*names, timeout=1.5):
     """Sends each key and waits until the window has told what it changed,
     or, for a key that changes nothing, until the timeout."""
     for name in names:
-        heard = listen(CHANGES, lambda name=name: subprocess.run(["xdotool", "key", name], check=True),
-                       seconds=timeout, settle=0.25)
-        if "-v" in sys.argv:
-            print(name, heard, file=sys.stderr)
+        listen(CHANGES, lambda name=name: send(name), seconds=timeout, settle=0.25)
 
 
 def find(root, test, depth=0):
@@ -90,7 +91,8 @@ def listen(types, act, seconds=2.0, settle=None):
     global _heard
     if _heard is None:
         _heard = []
-        pyatspi.Registry.registerEventListener(_on, *CHANGES)
+        # Name changes too, so that what this client keeps of a name is renewed.
+        pyatspi.Registry.registerEventListener(_on, *CHANGES, "object:property-change:accessible-name")
     start = len(_heard)
     _wait.clear()
     _wait.update(types=types, settle=settle, stop=None)
@@ -147,12 +149,12 @@ def check():
             fail("point %d: value %d, extents %s" % (k + 1, value, box))
     if not found[0][2].x < found[1][2].x < found[9][2].x:
         fail("the points do not stand left to right")
-    focus = listen(["object:state-changed:focused"], lambda: key("Right"))
+    focus = listen(["object:state-changed:focused"], lambda: send("Right"))
     if ("object:state-changed:focused", "list item", found[1][0], 1) not in focus:
         fail("Right did not focus the second point: %s" % focus)
     if not chart(frame)[1].getState().contains(pyatspi.STATE_FOCUSED):
         fail("the second point is not focused")
-    said = listen(["object:state-changed:showing"], lambda: key("space"))
+    said = listen(["object:state-changed:showing"], lambda: send("space"))
     verdicts = [name for kind, role, name, shown in said if role == "notification" and shown]
     if verdicts not in (["Верно"], ["Ошибка"]):
         fail("a judged press announced %s" % said)
@@ -186,9 +188,16 @@ def check():
     min_button = find(frame, lambda o: o.name == "MIN" and o.getRoleName() == "push button")
     until(lambda: min_button.getState().contains(pyatspi.STATE_SHOWING)
           and min_button.getState().contains(pyatspi.STATE_FOCUSED), "after Проверка, MIN is not shown with the focus")
+
+    # A new exercise reads out its own values, not the last one's.
+    before = [name for name, _, _ in points(frame)]
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Массив1
+    if [name for name, _, _ in points(frame)] == before:
+        fail("a new exercise lists the points of the last one")
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить, all again after a miss;" % verdicts[0],
-          "a point's action judged it; Проверка is a push button whose Press leads to MIN")
+          "a point's action judged it; Проверка is a push button whose Press leads to MIN;",
+          "a new exercise lists its own points")
 
 
 def series():
