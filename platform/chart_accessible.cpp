@@ -72,24 +72,22 @@ private:
     const int index;
 };
 
-// It keeps its children while the same points are plotted, so that
-// assistive technology finds the same objects, and makes new ones for new
-// points: a client that keeps what it read of an object (its name) never
-// reads out an earlier exercise.
+// It keeps its children for as long as it lives, so that assistive
+// technology always finds the same objects.
 class ChartAccessible : public QAccessibleWidget
 {
 public:
     explicit ChartAccessible(PictureWidget *box) : QAccessibleWidget(box, QAccessible::Chart) {}
-    ~ChartAccessible() override { forget(); }
+    ~ChartAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
     int childCount() const override { return int(box()->points().size()); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        if (madeFor != box()->plots()) {
-            forget();
-            madeFor = box()->plots();
-        }
         auto found = children.constFind(index);
         if (found == children.cend())
             found = children.insert(index, QAccessible::registerAccessibleInterface(new PointAccessible(box(), index)));
@@ -115,14 +113,7 @@ public:
 
 private:
     PictureWidget *box() const { return static_cast<PictureWidget *>(widget()); }
-    void forget() const
-    {
-        for (QAccessible::Id id : std::as_const(children))
-            QAccessible::deleteAccessibleInterface(id);
-        children.clear();
-    }
     mutable QHash<int, QAccessible::Id> children;
-    mutable unsigned madeFor = 0;
 };
 
 } // namespace

@@ -49,10 +49,8 @@ void PictureWidget::setPoints(std::vector<ChartPoint> points)
     const bool others = plotted.empty() || !samePlaces(points, plotted);
     if (focusShown())
         update(focusMark());
-    if (others) {
+    if (others)
         at = 0;
-        ++changes;
-    }
     plotted = std::move(points);
     if (focusShown())
         update(focusMark());

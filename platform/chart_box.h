@@ -25,9 +25,6 @@ public:
     // points are plotted again and starts at the first one when others come.
     void setPoints(std::vector<ChartPoint> plotted);
     const std::vector<ChartPoint> &points() const { return plotted; }
-    // Counts the changes of points, so that assistive technology can tell
-    // new points from the ones it has read before.
-    unsigned plots() const { return changes; }
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
 
@@ -64,7 +61,6 @@ private:
 
     std::vector<ChartPoint> plotted;
     int at = 0;
-    unsigned changes = 0;
     bool keyboardUse = false;
 };
 
