@@ -104,13 +104,17 @@ wait_for() {
     local seconds=$1 what=$2 deadline out
     shift 2
     deadline=$((SECONDS + seconds))
-    until out=$("$@" 2>/dev/null); do
+    until out=$("$@" 2>"$work/wait.err"); do
         if [ -n "$watched" ] && ! kill -0 "$watched" 2>/dev/null; then
             echo "the installed program ended before $what; it wrote:" >&2
             cat "$work/$watched.log" >&2
             return 1
         fi
-        [ "$SECONDS" -lt "$deadline" ] || { echo "no $what after $seconds s" >&2; return 1; }
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "no $what after $seconds s" >&2
+            cat "$work/wait.err" >&2
+            return 1
+        fi
         sleep 0.1
     done
     printf '%s\n' "$out"
@@ -169,9 +173,13 @@ test -z "$(readelf -d /usr/bin/minmax-trainer | grep -E 'RPATH|RUNPATH' || true)
 hardening-check --nocfprotection /usr/bin/minmax-trainer
 
 desktop=/usr/share/applications/io.github.minmax_trainer.desktop
+to_pgm() { timeout 10 convert "$1" -colorspace gray -depth 8 "pgm:$2"; }
 app_id=$(basename "$desktop" .desktop)
-shot() { import -window "$1" "$work/shot.png" && convert "$work/shot.png" -colorspace gray -depth 8 "pgm:$2"; }
+shot() { timeout 10 import -window "$1" "$work/shot.png" && to_pgm "$work/shot.png" "$2"; }
 chart_on() { shot "$1" "$2" && scripts/screen.py chart "$2"; }
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/shots"
 
 # On a real X server: its window, with the program's icon and the class of
 # its desktop entry, by which a task manager on X matches the two.
@@ -191,20 +199,17 @@ stop "${pids[-1]}"
 
 # On Wayland, under a real compositor without a screen: the window's app id
 # as the compositor logs it, and the chart on weston's screenshot.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/shots"
 start weston --backend=headless-backend.so --use-pixman --width=1280 --height=800 --no-config \
     --socket=headless --idle-time=0 --debug --log="$work/headless.log" --logger-scopes=log,proto
 weston_pid=${pids[-1]}
 wait_for 10 "Wayland socket of weston's headless backend" test -S "$XDG_RUNTIME_DIR/headless" >/dev/null
 program -u DISPLAY WAYLAND_DISPLAY=headless QT_QPA_PLATFORM=wayland
-wait_for 20 "window with the app id $app_id on Wayland (weston logged: $(grep -o 'set_app_id("[^"]*")' "$work/headless.log" 2>/dev/null | head -n 1))" \
-    grep -F -q "set_app_id(\"$app_id\")" "$work/headless.log" >/dev/null
+wait_for 20 "window with the app id $app_id on Wayland" grep -F -q "set_app_id(\"$app_id\")" "$work/headless.log" >/dev/null ||
+    { echo "weston logged: $(grep -o 'set_app_id("[^"]*")' "$work/headless.log" || echo 'no app id')" >&2; exit 1; }
 screenshot() {
     rm -f "$work/shots"/*.png
     (cd "$work/shots" && WAYLAND_DISPLAY=headless timeout 10 weston-screenshooter) || return 1
-    convert "$work/shots"/*.png -colorspace gray -depth 8 "pgm:$work/wayland.pgm" &&
-        scripts/screen.py chart "$work/wayland.pgm"
+    to_pgm "$work/shots"/*.png "$work/wayland.pgm" && scripts/screen.py chart "$work/wayland.pgm"
 }
 box=$(wait_for 20 "chart on weston's screenshot" screenshot)
 echo "On Wayland the installed program opens its window with the app id $app_id and draws the chart at $box."
@@ -213,7 +218,8 @@ stop "${pids[-1]}" "$weston_pid"
 
 # One keyboard series on Wayland: weston's X11 backend, inside Xvfb, has the
 # keyboard that the headless one lacks.
-start weston --backend=x11-backend.so --use-pixman --width=1100 --height=700 --no-config \
+across=1100
+start weston --backend=x11-backend.so --use-pixman --width=$across --height=700 --no-config \
     --socket=x11 --idle-time=0 --log="$work/x11.log"
 wait_for 10 "Wayland socket of weston's X11 backend" test -S "$XDG_RUNTIME_DIR/x11" >/dev/null
 output=$(wait_for 10 "weston's window on X" \
@@ -233,7 +239,7 @@ changed_by() {
 still() {
     local n
     shot "$output" "$work/after.pgm" &&
-        n=$(scripts/screen.py changed "$work/before.pgm" "$work/after.pgm" "$x" "$y" $((1100 - x)) "$h") &&
+        n=$(scripts/screen.py changed "$work/before.pgm" "$work/after.pgm" "$x" "$y" $((across - x)) "$h") &&
         mv "$work/after.pgm" "$work/before.pgm" && [ "$n" -eq 0 ]
 }
 # press KEY WHAT LEAST X Y W H: presses KEY, waits until at least LEAST
@@ -244,13 +250,16 @@ press() {
     wait_for 10 "$2 after $1" changed_by "${@:3}" >/dev/null
     wait_for 10 "end of the repaints after $1" still >/dev/null
 }
+# Whatever the window does by itself once it is shown, such as taking on the
+# look of the active window, comes before the first key.
+wait_for 10 "window at rest before the first key" still >/dev/null
 right=$((x + w))
-chart="$x $y $w $h" side="$right $y $((1100 - right)) $h"
+chart="$x $y $w $h" side="$right $y $((across - right)) $h"
 # shellcheck disable=SC2086 # the rectangles are four numbers each
 {
     press Tab "focus on \"Массив1\"" 10 $side
     press space "exercise plotted by \"Массив1\"" 20 $chart
-    press shift+Tab "focus back on the chart" 10 $x $y $((1100 - x)) $h
+    press shift+Tab "focus back on the chart" 10 $x $y $((across - x)) $h
     press Right "keyboard cursor on the next point" 20 $chart
     press space "verdict and picture of a judged press" 3000 $side
 }
