@@ -39,6 +39,7 @@ rm -f build-package/minmax-trainer_*.deb
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-package/CPackConfig.cmake)
 package=build-package/minmax-trainer_${version}_$(dpkg --print-architecture).deb
 [ -f "$package" ] || { echo "cpack made no $package" >&2; exit 1; }
+dpkg-deb -f "$package" Recommends | grep -qw qt6-wayland || { echo "$package does not recommend qt6-wayland" >&2; exit 1; }
 echo "Built $package"
 $check || exit 0
 
