@@ -90,8 +90,11 @@ restore() {
 }
 
 finish() {
-    local status=$?
-    stop "${pids[@]}"
+    local status=$? last=()
+    local i
+    # The last started first: the program before its compositor, that before X.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do last+=("${pids[i]}"); done
+    stop "${last[@]}"
     restore || status=1
     rm -rf "$work"
     exit "$status"
