@@ -15,15 +15,18 @@ staging="$(mktemp -d)"
 trap 'rm -rf "$staging"' EXIT
 cmake --install build-test --prefix "$staging" >/dev/null
 desktop-file-validate "$staging"/share/applications/*.desktop
-appstreamcli validate --no-net "$staging"/share/metainfo/*.metainfo.xml
+# --strict: an info, such as one on the controls, fails too.
+appstreamcli validate --no-net --strict "$staging"/share/metainfo/*.metainfo.xml
 test -x "$staging/bin/minmax-trainer"
 
 # Assistive technology sees the chart's points and hears a judged press,
 # through the real AT-SPI bus.
 BUILD=build-test scripts/orca-transcript.sh check
 
-# It packages, installs and starts as a school's administrator would have it.
-scripts/package.sh --check
+# It packages, passes Debian's checks, installs and starts on X and Wayland as
+# a school's administrator would have it, and is removed again: the machine's
+# packages are left as they were.
+JOBS="$jobs" scripts/package.sh --check
 
 cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
 cmake --build build-sanitize -j"$jobs"
