@@ -30,6 +30,9 @@ public:
     platform::Label Label2{Me, {"Label2", 9480, 120, 5175, 2175, 12, true}};
     platform::Label Label1{Me, {"Label1", 9480, 2640, 5175, 735, 12, true}};
 
+    // Its random draws; a test fixes them.
+    platform::Random random;
+
     void Form_Load();
     void Form_Resize();
     void Command1_Click();
@@ -56,6 +59,8 @@ public:
     void макс();
 
 private:
+    float Rnd() { return random.Rnd(); }
+    void Randomize() { random.Randomize(); }
     void beginExercise();
     void showExercise(const char *task);
     void plotSlots(int last, double (*slotX)(double));

@@ -24,6 +24,8 @@ namespace {
 std::unique_ptr<Form1> shownForm(int width, int height)
 {
     auto form = std::make_unique<Form1>();
+    // The same exercises at every run, so that runs compare.
+    form->random.fix(2024);
     form->Me.widget()->resize(width, height);
     form->show();
     QApplication::processEvents();
@@ -154,8 +156,6 @@ int main(int argc, char **argv)
     if (qgetenv("MINMAX_FRESH_MEMORY") != "1")
         platform::keepFreedMemory();
     QApplication app(argc, argv);
-    // The same exercises at every run, so that runs compare.
-    platform::fixRandomSeed(2024);
     benchmark::Initialize(&argc, argv);
     Medians reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

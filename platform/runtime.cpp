@@ -7,36 +7,24 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <optional>
-#include <random>
 
 namespace platform {
 
-namespace {
-std::mt19937 &generator()
-{
-    static std::mt19937 engine;
-    return engine;
-}
-std::optional<std::uint32_t> fixedSeed;
-} // namespace
-
-float Rnd()
+float Random::Rnd()
 {
     // 24 random bits make a float in [0, 1) exactly, never rounding up to 1.
-    return float(generator()() >> 8) * 0x1p-24f;
+    return float(engine() >> 8) * 0x1p-24f;
 }
 
-void Randomize()
+void Random::Randomize()
 {
-    const auto seed = fixedSeed ? *fixedSeed : std::uint32_t(QTime::currentTime().msecsSinceStartOfDay());
-    generator().seed(seed);
+    engine.seed(fixedSeed ? *fixedSeed : std::uint32_t(QTime::currentTime().msecsSinceStartOfDay()));
 }
 
-void fixRandomSeed(std::uint32_t seed)
+void Random::fix(std::uint32_t seed)
 {
     fixedSeed = seed;
-    generator().seed(seed);
+    engine.seed(seed);
 }
 
 void keepFreedMemory()

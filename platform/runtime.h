@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace platform {
@@ -12,14 +14,23 @@ constexpr Color Red = 255;
 constexpr Color Blue = 0xFF0000;
 constexpr Color White = 0xFFFFFF;
 
-// Uniform in [0, 1).
-float Rnd();
-// Reseeds from the time of day, in milliseconds since midnight, so that two
-// exercises made within one second differ.
-void Randomize();
-// Reseeds with this seed now, and makes every later Randomize() do the same
-// instead of reading the clock.
-void fixRandomSeed(std::uint32_t seed);
+// A source of random numbers of a window's own.
+class Random
+{
+public:
+    // Uniform in [0, 1).
+    float Rnd();
+    // Reseeds from the time of day, in milliseconds since midnight, so that
+    // two exercises made within one second differ.
+    void Randomize();
+    // Reseeds with this seed now, and makes every later Randomize() do the
+    // same instead of reading the clock.
+    void fix(std::uint32_t seed);
+
+private:
+    std::mt19937 engine;
+    std::optional<std::uint32_t> fixedSeed;
+};
 
 // Keeps the memory of large images for reuse once they are freed: a window
 // that is resized makes images of nearly the same size again and again,

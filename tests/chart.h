@@ -74,11 +74,11 @@ inline void click(const platform::Control &control)
     QTest::mouseClick(control.widget(), Qt::LeftButton);
 }
 
-// The same random draws in every test case, whatever ran before it.
-inline void freshRandom()
+// A window whose random draws are the same in every test case.
+struct TestForm : Form1
 {
-    platform::fixRandomSeed(1);
-}
+    TestForm() { random.fix(1); }
+};
 
 inline void pressChart(Form1 &form, double x, double y, Qt::MouseButton button = Qt::LeftButton)
 {

@@ -8,7 +8,6 @@ class ChartCommandsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void withoutExercise_data();
     void withoutExercise();
     void redrawsClearMarksAndReplot_data();
@@ -29,7 +28,7 @@ void ChartCommandsTest::withoutExercise()
 {
     QFETCH(bool, checkBox);
     QFETCH(QString, label1);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     const QImage bare = chartImage(form);
     if (checkBox)
@@ -51,7 +50,7 @@ void ChartCommandsTest::redrawsClearMarksAndReplot_data()
 void ChartCommandsTest::redrawsClearMarksAndReplot()
 {
     QFETCH(bool, checkBox);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     form.Label1.setCaption(noExercise);
@@ -71,7 +70,7 @@ void ChartCommandsTest::redrawsClearMarksAndReplot()
 
 void ChartCommandsTest::untickingRemovesHelpLines()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     useValues(form, {70, 50, 70, 50, 70, 50, 70, 50, 70, 50});
     click(form.Check1);
@@ -84,7 +83,7 @@ void ChartCommandsTest::untickingRemovesHelpLines()
 
 void ChartCommandsTest::clearEndsTheSeriesButKeepsTheExercise()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     click(form.Check1);

@@ -11,7 +11,6 @@ class ExerciseTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void valuesStayInRange_data();
     void valuesStayInRange();
     void creationSetsTheScene_data();
@@ -39,11 +38,11 @@ void ExerciseTest::valuesStayInRange()
 {
     QFETCH(bool, twoDimensional);
     QFETCH(float, lowest);
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     float seen_min = 1000, seen_max = -1000;
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
-        platform::fixRandomSeed(seed);
+        form.random.fix(seed);
         click(twoDimensional ? form.Command2 : form.Command1);
         const int count = twoDimensional ? 100 : 10;
         for (int s = 1; s <= count; ++s) {
@@ -74,7 +73,7 @@ void ExerciseTest::creationSetsTheScene()
     QFETCH(bool, twoDimensional);
     QFETCH(QString, task);
     QFETCH(int, printedLines);
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     form.Me.Print({"left from before"});
     form.Label3.setVisible(true);
@@ -105,7 +104,7 @@ void ExerciseTest::creationSetsTheScene()
 
 void ExerciseTest::onlyMassiv1ResetsTheCounts()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     form.correct = 1;
     form.errors = 3;
@@ -136,7 +135,7 @@ void ExerciseTest::lastOccurrenceWins_data()
 void ExerciseTest::lastOccurrenceWins()
 {
     QFETCH(QList<float>, values);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     for (int s = 1; s <= 10; ++s)
         form.arr1(s) = values[s - 1];
@@ -157,7 +156,7 @@ void ExerciseTest::lastOccurrenceWins()
 
 void ExerciseTest::gridFlattensInPrintingOrder()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     // Equal extremes at (3, 2) and (5, 7): slots 13 and 65; the later one wins.
     useGrid(form, [](int i, int j) -> float {
@@ -196,10 +195,10 @@ void ExerciseTest::creationPlotsInTheStatesColour_data()
 void ExerciseTest::creationPlotsInTheStatesColour()
 {
     QFETCH(bool, twoDimensional);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     for (std::uint32_t seed : {3u, 77u, 1234u}) {
-        platform::fixRandomSeed(seed);
+        form.random.fix(seed);
         click(twoDimensional ? form.Command2 : form.Command1);
         const double colour = form.pointColor;
         QVERIFY(colour >= 0 && colour < 100000000 && colour == std::floor(colour));
@@ -214,7 +213,7 @@ void ExerciseTest::creationPlotsInTheStatesColour()
 
 void ExerciseTest::pointsAtTheirSlots()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     const QImage chart = chartImage(form);
@@ -243,7 +242,7 @@ void ExerciseTest::helpLines()
 {
     QFETCH(bool, twoDimensional);
     QFETCH(bool, ticked);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     if (twoDimensional)
         useGrid(form, [](int i, int) { return i % 2 ? 70.0f : 50.0f; });

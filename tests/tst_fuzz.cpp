@@ -177,9 +177,9 @@ void FuzzTest::randomSequencesKeepTheInvariants()
     const int perSequence = 400;
     for (int done = 0, sequence = 0; done < events; ++sequence) {
         const quint32 seed = firstSeed + quint32(sequence);
-        platform::fixRandomSeed(seed);
         Fuzzer fuzzer(seed);
-        Form1 form;
+        TestForm form;
+        form.random.fix(seed);
         showAt(form, 988, 583);
         QStringList history;
         for (int k = 0; k < perSequence && done < events; ++k, ++done) {

@@ -17,7 +17,6 @@ class JudgingTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void pressNearAnExpectedPoint_data();
     void pressNearAnExpectedPoint();
     void seriesEndsAfterTwoCorrect();
@@ -34,11 +33,6 @@ private slots:
     void clearStartsAFreshSeriesOnTheSameExercise();
     void wrongCountStopsAtItsTop();
 };
-
-void JudgingTest::init()
-{
-    freshRandom();
-}
 
 void JudgingTest::pressNearAnExpectedPoint_data()
 {
@@ -69,7 +63,7 @@ void JudgingTest::pressNearAnExpectedPoint()
     QFETCH(bool, onMax);
     QFETCH(QPoint, offset);
     QFETCH(bool, accepted);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const int slot = int(onMax ? form.imax : form.imin);
@@ -87,7 +81,7 @@ void JudgingTest::pressNearAnExpectedPoint()
 
 void JudgingTest::seriesEndsAfterTwoCorrect()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     // The same extreme twice ends the series too.
@@ -111,7 +105,7 @@ void JudgingTest::seriesEndsAfterTwoCorrect()
 
 void JudgingTest::seriesEndsAfterFourWrong()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     pressChart(form, oneDimX(5), 90);
@@ -132,7 +126,7 @@ void JudgingTest::seriesEndsAfterFourWrong()
 
 void JudgingTest::rightPressShowsTheScoreAtAnyTime()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     const QImage bare = chartImage(form);
     pressChart(form, 20, 20, Qt::RightButton);
@@ -166,7 +160,7 @@ void JudgingTest::otherButtonsAreNeverJudged()
 {
     QFETCH(bool, twoDim);
     QFETCH(Qt::MouseButton, button);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const double x = twoDim ? twoDimX(64) : oneDimX(5), y = twoDim ? 95 : 90;
@@ -188,7 +182,7 @@ void JudgingTest::otherButtonsAreNeverJudged()
 
 void JudgingTest::leftPressWithoutExerciseChangesNothing()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     const QImage bare = chartImage(form);
     pressChart(form, 0, 0);
@@ -228,7 +222,7 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
     QFETCH(QList<int>, pressed);
     QFETCH(bool, accepted);
     const bool twoDim = values.size() == 100;
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     if (twoDim)
         useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
@@ -250,7 +244,7 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
 
 void JudgingTest::missReplotsInANewColourAndKeepsMarks()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     form.Command3_Click();
@@ -274,7 +268,7 @@ void JudgingTest::missReplotsInANewColourAndKeepsMarks()
 
 void JudgingTest::twoDimensionalSeriesNeverCloses()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDimensional(form);
     for (int k = 0; k < 5; ++k)
@@ -290,7 +284,7 @@ void JudgingTest::twoDimensionalSeriesNeverCloses()
 
 void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     pressChart(form, oneDimX(4), -80);
@@ -311,7 +305,7 @@ void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()
 
 void JudgingTest::clearStartsAFreshSeriesOnTheSameExercise()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     for (int k = 0; k < 4; ++k)
@@ -328,7 +322,7 @@ void JudgingTest::clearStartsAFreshSeriesOnTheSameExercise()
 
 void JudgingTest::wrongCountStopsAtItsTop()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDimensional(form);
     form.errors = 32766;

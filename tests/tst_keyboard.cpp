@@ -113,13 +113,12 @@ void KeyboardTest::initTestCase()
 
 void KeyboardTest::init()
 {
-    freshRandom();
     told.clear();
 }
 
 void KeyboardTest::opensWithTheChartFocused()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     QCOMPARE(QApplication::focusWidget(), form.Picture1.widget());
@@ -148,18 +147,17 @@ void KeyboardTest::keysPressLikeTheMouse()
 {
     QFETCH(bool, twoDim);
     QFETCH(QList<Press>, presses);
-    Form1 mouse, keyboard;
+    TestForm mouse, keyboard;
     for (Form1 *form : {&mouse, &keyboard}) {
         showAt(*form, 1000, 600);
-        freshRandom();
         twoDim ? twoDimensional(*form) : oneDimensional(*form);
     }
-    freshRandom();
+    mouse.random.fix(1);
     for (const Press &p : presses) {
         const QPointF at = placeOf(mouse, p.slot);
         pressChart(mouse, at.x(), at.y(), p.button);
     }
-    freshRandom();
+    keyboard.random.fix(1);
     focusByTab(keyboard);
     for (const Press &p : presses) {
         stepTo(keyboard, p.slot);
@@ -181,7 +179,7 @@ void KeyboardTest::keysPressLikeTheMouse()
 
 void KeyboardTest::ringShowsTheCursorOnlyAfterKeys()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     const QImage drawing = chartImage(form);
@@ -205,7 +203,7 @@ void KeyboardTest::ringShowsTheCursorOnlyAfterKeys()
 
 void KeyboardTest::frameShowsTheFocusWithoutExercise()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     const QImage bare = chartImage(form);
     focusByTab(form);
@@ -231,7 +229,7 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys_data()
 void KeyboardTest::checkLabelAndButtonsTakeKeys()
 {
     QFETCH(Qt::Key, press);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     form.Command1.widget()->setFocus(Qt::TabFocusReason);
@@ -252,7 +250,7 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 // "Проверка" is a button to assistive technology, and its press works there.
 void KeyboardTest::checkLabelIsAButton()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     pressChart(form, 0, 0, Qt::RightButton);
@@ -265,7 +263,7 @@ void KeyboardTest::checkLabelIsAButton()
     QTRY_VERIFY(form.Command5.isVisible() && form.Command6.isVisible());
     QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
     // A click with the mouse leaves the focus where it was, as on any label.
-    Form1 clicked;
+    TestForm clicked;
     showAt(clicked, 1000, 600);
     QVERIFY(QTest::qWaitForWindowActive(clicked.Me.widget()));
     pressChart(clicked, 0, 0, Qt::RightButton);
@@ -276,7 +274,7 @@ void KeyboardTest::checkLabelIsAButton()
 
 void KeyboardTest::pointsAreAccessibleChildren()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
     QCOMPARE(chart->childCount(), 0);
@@ -297,7 +295,7 @@ void KeyboardTest::pointsAreAccessibleChildren()
 // once the points are plotted.
 void KeyboardTest::childrenFollowWhatIsPlotted()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
     oneDimensional(form);
@@ -326,7 +324,7 @@ void KeyboardTest::childrenFollowWhatIsPlotted()
 // A screen reader's own click presses a point as the mouse buttons do.
 void KeyboardTest::pointsHaveActions()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
@@ -347,7 +345,7 @@ void KeyboardTest::pointsHaveActions()
 
 void KeyboardTest::focusFollowsTheCursor()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     twoDimensional(form);
@@ -374,7 +372,7 @@ void KeyboardTest::focusFollowsTheCursor()
 
 void KeyboardTest::verdictsScoreAndResultsAreSaid()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     click(form.Command1);
     QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTask)});

@@ -44,7 +44,6 @@ class RevealTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void checkLabelShowsMinAndMax();
     void result_data();
     void result();
@@ -55,14 +54,9 @@ private slots:
     void eachPressAddsALineAndAMark();
 };
 
-void RevealTest::init()
-{
-    freshRandom();
-}
-
 void RevealTest::checkLabelShowsMinAndMax()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     oneDimensional(form);
     pressChart(form, 0, 50, Qt::RightButton);
@@ -100,7 +94,7 @@ void RevealTest::result()
     QFETCH(QString, number);
     QFETCH(double, x);
     QFETCH(double, y);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     form.Label3_Click();
@@ -126,7 +120,7 @@ void RevealTest::result()
 
 void RevealTest::markGoesToTheLastOccurrence()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     form.Command5_Click();
@@ -144,7 +138,7 @@ void RevealTest::oneDimensionalReplotsFirst_data()
 void RevealTest::oneDimensionalReplotsFirst()
 {
     QFETCH(bool, twoDim);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const double x = twoDim ? twoDimX(1) : oneDimX(1), y = form.arr1(1);
@@ -155,7 +149,7 @@ void RevealTest::oneDimensionalReplotsFirst()
 
 void RevealTest::withoutExerciseNothingHappens()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     const QImage chart = chartImage(form);
     const double fontSize = form.Me.fontSize();
@@ -170,7 +164,7 @@ void RevealTest::withoutExerciseNothingHappens()
 
 void RevealTest::eachPressAddsALineAndAMark()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     oneDimensional(form);
     form.Command5_Click();

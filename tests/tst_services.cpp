@@ -9,7 +9,6 @@ class ServicesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void numberText_data();
     void numberText();
     void printMovesThePrintPosition();
@@ -45,7 +44,7 @@ void ServicesTest::numberText()
 
 void ServicesTest::printMovesThePrintPosition()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     const QFontMetricsF metrics(form.Me.widget()->font());
     form.Me.Print({5.0, "ab"}, platform::StayOnLine);
@@ -64,7 +63,7 @@ void ServicesTest::printMovesThePrintPosition()
 
 void ServicesTest::printOnTheChartStartsTheNextLineAtItsLeftEdge()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     form.Picture1.PSet(10, 20, platform::White);
     form.Picture1.Print({"x"});
@@ -77,7 +76,7 @@ void ServicesTest::printOnTheChartStartsTheNextLineAtItsLeftEdge()
 
 void ServicesTest::clsErasesAndResetsThePrintPosition()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     form.Me.Print({"some text"});
     form.Me.Cls();
@@ -88,7 +87,7 @@ void ServicesTest::clsErasesAndResetsThePrintPosition()
 
 void ServicesTest::windowKeepsItsTextAcrossAResize()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     const double line = QFontMetricsF(form.Me.widget()->font()).height();
     form.Me.Print({"first line"});
@@ -103,7 +102,7 @@ void ServicesTest::windowKeepsItsTextAcrossAResize()
 // The same text in two sizes takes two widths.
 void ServicesTest::textIsShapedInItsOwnFont()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     form.Me.setFontSize(10);
     form.Me.Print({"4242"}, platform::StayOnLine);
@@ -118,7 +117,7 @@ void ServicesTest::textIsShapedInItsOwnFont()
 // fall in different tiles of the chart's drawing.
 void ServicesTest::thickLinesShowTheirWholeWidth()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     // Three pixels a unit: this y lies in pixel row 32, the first of a tile.
     const double y = 100 - 32.2 / 3;
@@ -132,11 +131,12 @@ void ServicesTest::thickLinesShowTheirWholeWidth()
 
 void ServicesTest::randomStaysInItsRange()
 {
-    platform::fixRandomSeed(7);
+    platform::Random random;
+    random.fix(7);
     double sum = 0;
     const int draws = 200000;
     for (int k = 0; k < draws; ++k) {
-        const float r = platform::Rnd();
+        const float r = random.Rnd();
         QVERIFY(r >= 0.0f && r < 1.0f);
         sum += r;
     }
@@ -145,12 +145,16 @@ void ServicesTest::randomStaysInItsRange()
 
 void ServicesTest::fixedSeedRepeats()
 {
-    platform::fixRandomSeed(12345);
-    platform::Randomize();
-    const float first = platform::Rnd(), second = platform::Rnd();
-    platform::Randomize();
-    QCOMPARE(platform::Rnd(), first);
-    QCOMPARE(platform::Rnd(), second);
+    platform::Random random, other;
+    random.fix(12345);
+    random.Randomize();
+    const float first = random.Rnd(), second = random.Rnd();
+    // Another source is not disturbed by it, nor disturbs it.
+    other.Randomize();
+    other.Rnd();
+    random.Randomize();
+    QCOMPARE(random.Rnd(), first);
+    QCOMPARE(random.Rnd(), second);
 }
 
 void ServicesTest::plotColourStandsOutOnWhite_data()

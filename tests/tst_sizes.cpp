@@ -26,7 +26,6 @@ class SizesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void peakMemoryOnA4KScreen();
     void extremeSizesKeepWorking_data();
     void extremeSizesKeepWorking();
@@ -38,7 +37,7 @@ void SizesTest::peakMemoryOnA4KScreen()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the sanitizer's shadow memory is no measure of the program's");
 #endif
-    Form1 form;
+    TestForm form;
     showAt(form, 3840, 2160);
     useEverything(form);
     const long peak = peakResidentKilobytes();
@@ -61,7 +60,7 @@ void SizesTest::extremeSizesKeepWorking_data()
 void SizesTest::extremeSizesKeepWorking()
 {
     QFETCH(QSize, size);
-    Form1 form;
+    TestForm form;
     showAt(form, size.width(), size.height());
     useEverything(form);
     const int side = std::min(size.height(), std::max(size.width() - 360, 0));

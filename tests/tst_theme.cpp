@@ -46,7 +46,6 @@ class ThemeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void cleanup() { QApplication::setPalette(QPalette()); }
     void everyTextReads_data();
     void everyTextReads();
@@ -63,7 +62,7 @@ void ThemeTest::everyTextReads()
 {
     QFETCH(bool, dark);
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     click(form.Command1);
     pressChart(form, 50, 50, Qt::RightButton);

@@ -11,7 +11,6 @@ class WindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { freshRandom(); }
     void controlsFollowTheClientArea_data();
     void controlsFollowTheClientArea();
     void chartBoxLeavesEveryControlInView_data();
@@ -42,7 +41,7 @@ void WindowTest::controlsFollowTheClientArea()
 {
     QFETCH(int, width);
     QFETCH(int, height);
-    Form1 form;
+    TestForm form;
     showAt(form, width, height);
     const int SW = width * 15, SH = height * 15;
     const struct {
@@ -87,7 +86,7 @@ void WindowTest::chartBoxLeavesEveryControlInView_data()
 void WindowTest::chartBoxLeavesEveryControlInView()
 {
     QFETCH(QSize, size);
-    Form1 form;
+    TestForm form;
     showAt(form, size.width(), size.height());
     const int side = std::min(size.height(), std::max(size.width() - 360, 0));
     const QRect box = form.Picture1.widget()->geometry();
@@ -106,7 +105,7 @@ void WindowTest::chartBoxLeavesEveryControlInView()
 
 void WindowTest::startsWithTheDesign()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     QCOMPARE(form.Me.widget()->windowTitle(), QStringLiteral("Form1"));
     const platform::Control *hidden[] = {&form.Label3, &form.Command5, &form.Command6, &form.Image1, &form.Image2};
@@ -135,7 +134,7 @@ void WindowTest::startsWithTheDesign()
 
 void WindowTest::everyControlIsNamedAndInTabOrder()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     const platform::Control *all[] = {&form.Command1, &form.Command2, &form.Command3, &form.Command4, &form.Command5,
                                       &form.Command6, &form.Command7, &form.Check1,   &form.Label1,   &form.Label2,
@@ -163,7 +162,7 @@ void WindowTest::everyControlIsNamedAndInTabOrder()
 
 void WindowTest::wholeChartRangeIsInView()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 988, 583);
     const QRect client = form.Me.widget()->rect();
     const QWidget *box = form.Picture1.widget();
@@ -206,7 +205,7 @@ void WindowTest::axesAndTicks()
     QFETCH(double, x);
     QFETCH(double, y);
     QFETCH(bool, black);
-    Form1 form;
+    TestForm form;
     showChart600(form);
     QCOMPARE(chartColor(form, x, y), black ? 0u : 0xFFFFFFu);
 }
@@ -227,7 +226,7 @@ void WindowTest::labelsAtTheirAnchors()
 {
     QFETCH(double, x);
     QFETCH(double, y);
-    Form1 form;
+    TestForm form;
     showChart600(form);
     const QImage chart = chartImage(form);
     QVERIFY(inkBetween(chart, chartPixel(form, x, y), chartPixel(form, x + 9, y - 5)));
@@ -237,7 +236,7 @@ void WindowTest::labelsAtTheirAnchors()
 
 void WindowTest::nothingPrintedAtZero()
 {
-    Form1 form;
+    TestForm form;
     showChart600(form);
     const QImage chart = chartImage(form);
     // Where the digit of each label of 0 would stand, clear of the ticks around it.
@@ -250,7 +249,7 @@ void WindowTest::nothingPrintedAtZero()
 
 void WindowTest::resizeRedrawsBareAxes()
 {
-    Form1 form;
+    TestForm form;
     showChart600(form);
     form.Picture1.setDrawWidth(4);
     form.Picture1.PSet(50, 50, platform::Red);
@@ -266,7 +265,7 @@ void WindowTest::resizeRedrawsBareAxes()
 
 void WindowTest::drawingSurvivesRepaint()
 {
-    Form1 form;
+    TestForm form;
     showChart600(form);
     form.Picture1.PSet(33, 66, platform::Blue);
     const QImage before = chartImage(form);
@@ -280,7 +279,7 @@ void WindowTest::drawingSurvivesRepaint()
 // What reaches the screen is only what was updated; it must match a full redraw.
 void WindowTest::screenShowsWhatIsDrawn()
 {
-    Form1 form;
+    TestForm form;
     showChart600(form);
     QWidget *window = form.Me.widget();
     const auto settled = [&] {
