@@ -19,6 +19,15 @@ inline void showAt(Form1 &form, int width, int height)
     QVERIFY(QTest::qWaitForWindowExposed(form.Me.widget()));
 }
 
+// The window at the size most cases use: a chart box of 600 × 600 pixels,
+// three pixels to a chart unit.
+inline void showChart600(Form1 &form)
+{
+    showAt(form, 1000, 600);
+}
+
+constexpr QRgb red = 0xFF0000, blue = 0x0000FF, black = 0x000000;
+
 // The pixel in the chart box that shows chart point (x, y).
 inline QPoint chartPixel(const Form1 &form, double x, double y)
 {
@@ -59,14 +68,22 @@ inline QRgb chartColor(const Form1 &form, double x, double y)
     return chartImage(form).pixel(chartPixel(form, x, y)) & 0xFFFFFF;
 }
 
-// Whether any pixel in the rectangle between the two points differs from the background.
-inline bool inkBetween(const QImage &image, QPoint a, QPoint b, QRgb background = 0xFFFFFF)
+// Whether any pixel in the rectangle between the two points is one of
+// which test(rgb) holds.
+template <typename Test>
+bool anyPixelBetween(const QImage &image, QPoint a, QPoint b, Test test)
 {
     for (int x = std::min(a.x(), b.x()); x <= std::max(a.x(), b.x()); ++x)
         for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y)
-            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF))
+            if (test(image.pixel(x, y) & 0xFFFFFF))
                 return true;
     return false;
+}
+
+// Whether any pixel there differs from the background.
+inline bool inkBetween(const QImage &image, QPoint a, QPoint b, QRgb background = 0xFFFFFF)
+{
+    return anyPixelBetween(image, a, b, [&](QRgb rgb) { return rgb != (background & 0xFFFFFF); });
 }
 
 inline void click(const platform::Control &control)

@@ -29,7 +29,7 @@ void ChartCommandsTest::withoutExercise()
     QFETCH(bool, checkBox);
     QFETCH(QString, label1);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     const QImage bare = chartImage(form);
     if (checkBox)
         click(form.Check1);
@@ -51,7 +51,7 @@ void ChartCommandsTest::redrawsClearMarksAndReplot()
 {
     QFETCH(bool, checkBox);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     form.Label1.setCaption(noExercise);
     form.Picture1.setDrawWidth(6);
@@ -71,7 +71,7 @@ void ChartCommandsTest::redrawsClearMarksAndReplot()
 void ChartCommandsTest::untickingRemovesHelpLines()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     useValues(form, {70, 50, 70, 50, 70, 50, 70, 50, 70, 50});
     click(form.Check1);
     QVERIFY(chartColor(form, -90, 60) != 0xFFFFFF);
@@ -84,7 +84,7 @@ void ChartCommandsTest::untickingRemovesHelpLines()
 void ChartCommandsTest::clearEndsTheSeriesButKeepsTheExercise()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     click(form.Check1);
     form.correct = 1;

@@ -136,7 +136,7 @@ void ExerciseTest::lastOccurrenceWins()
 {
     QFETCH(QList<float>, values);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     for (int s = 1; s <= 10; ++s)
         form.arr1(s) = values[s - 1];
     form.oneDim = True;
@@ -157,7 +157,7 @@ void ExerciseTest::lastOccurrenceWins()
 void ExerciseTest::gridFlattensInPrintingOrder()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     // Equal extremes at (3, 2) and (5, 7): slots 13 and 65; the later one wins.
     useGrid(form, [](int i, int j) -> float {
         if ((i == 3 && j == 2) || (i == 5 && j == 7))
@@ -196,7 +196,7 @@ void ExerciseTest::creationPlotsInTheStatesColour()
 {
     QFETCH(bool, twoDimensional);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     for (std::uint32_t seed : {3u, 77u, 1234u}) {
         form.random.fix(seed);
         click(twoDimensional ? form.Command2 : form.Command1);
@@ -214,7 +214,7 @@ void ExerciseTest::creationPlotsInTheStatesColour()
 void ExerciseTest::pointsAtTheirSlots()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     useValues(form, {50, -60, 70, -80, 90, -20, 30, -40, 10, 66});
     const QImage chart = chartImage(form);
     const QRgb colour = chart.pixel(chartPixel(form, -100, 50)) & 0xFFFFFF;
@@ -243,7 +243,7 @@ void ExerciseTest::helpLines()
     QFETCH(bool, twoDimensional);
     QFETCH(bool, ticked);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     if (twoDimensional)
         useGrid(form, [](int i, int) { return i % 2 ? 70.0f : 50.0f; });
     else

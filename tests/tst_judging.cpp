@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace {
-const QRgb red = 0xFF0000, blue = 0x0000FF;
 
 std::string scoreLine(int correct, int errors)
 {
@@ -64,7 +63,7 @@ void JudgingTest::pressNearAnExpectedPoint()
     QFETCH(QPoint, offset);
     QFETCH(bool, accepted);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const int slot = int(onMax ? form.imax : form.imin);
     const QPoint at = chartPixel(form, twoDim ? twoDimX(slot) : oneDimX(slot), onMax ? form.vmax : form.vmin) + offset;
@@ -82,7 +81,7 @@ void JudgingTest::pressNearAnExpectedPoint()
 void JudgingTest::seriesEndsAfterTwoCorrect()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     // The same extreme twice ends the series too.
     pressChart(form, oneDimX(4), -80);
@@ -106,7 +105,7 @@ void JudgingTest::seriesEndsAfterTwoCorrect()
 void JudgingTest::seriesEndsAfterFourWrong()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     pressChart(form, oneDimX(5), 90);
     for (int k = 1; k <= 3; ++k) {
@@ -127,7 +126,7 @@ void JudgingTest::seriesEndsAfterFourWrong()
 void JudgingTest::rightPressShowsTheScoreAtAnyTime()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     const QImage bare = chartImage(form);
     pressChart(form, 20, 20, Qt::RightButton);
     QVERIFY(form.Label3.isVisible());
@@ -161,7 +160,7 @@ void JudgingTest::otherButtonsAreNeverJudged()
     QFETCH(bool, twoDim);
     QFETCH(Qt::MouseButton, button);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const double x = twoDim ? twoDimX(64) : oneDimX(5), y = twoDim ? 95 : 90;
     const QRgb point = chartColor(form, x, y);
@@ -183,7 +182,7 @@ void JudgingTest::otherButtonsAreNeverJudged()
 void JudgingTest::leftPressWithoutExerciseChangesNothing()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     const QImage bare = chartImage(form);
     pressChart(form, 0, 0);
     pressChart(form, -50, 30);
@@ -223,7 +222,7 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
     QFETCH(bool, accepted);
     const bool twoDim = values.size() == 100;
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     if (twoDim)
         useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
     else
@@ -245,7 +244,7 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
 void JudgingTest::missReplotsInANewColourAndKeepsMarks()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     form.Command3_Click();
     QCOMPARE(chartColor(form, oneDimX(1), 50), 0xFFFFFFu);
@@ -269,7 +268,7 @@ void JudgingTest::missReplotsInANewColourAndKeepsMarks()
 void JudgingTest::twoDimensionalSeriesNeverCloses()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDimensional(form);
     for (int k = 0; k < 5; ++k)
         pressChart(form, 50, -50);
@@ -285,7 +284,7 @@ void JudgingTest::twoDimensionalSeriesNeverCloses()
 void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     pressChart(form, oneDimX(4), -80);
     pressChart(form, oneDimX(5), 90);
@@ -306,7 +305,7 @@ void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()
 void JudgingTest::clearStartsAFreshSeriesOnTheSameExercise()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     for (int k = 0; k < 4; ++k)
         pressChart(form, 50, -95);
@@ -323,7 +322,7 @@ void JudgingTest::clearStartsAFreshSeriesOnTheSameExercise()
 void JudgingTest::wrongCountStopsAtItsTop()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDimensional(form);
     form.errors = 32766;
     pressChart(form, 50, -95);

@@ -9,7 +9,6 @@
 #include <qpa/qplatformintegration.h>
 
 namespace {
-const QRgb black = 0x000000;
 
 // What assistive technology was told, captured in the process.
 struct Told
@@ -119,7 +118,7 @@ void KeyboardTest::init()
 void KeyboardTest::opensWithTheChartFocused()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     QCOMPARE(QApplication::focusWidget(), form.Picture1.widget());
     // Nothing shows it until a key is used.
@@ -149,7 +148,7 @@ void KeyboardTest::keysPressLikeTheMouse()
     QFETCH(QList<Press>, presses);
     TestForm mouse, keyboard;
     for (Form1 *form : {&mouse, &keyboard}) {
-        showAt(*form, 1000, 600);
+        showChart600(*form);
         twoDim ? twoDimensional(*form) : oneDimensional(*form);
     }
     mouse.random.fix(1);
@@ -180,9 +179,8 @@ void KeyboardTest::keysPressLikeTheMouse()
 void KeyboardTest::ringShowsTheCursorOnlyAfterKeys()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
-    const QImage drawing = chartImage(form);
     // A mouse press leaves no ring.
     pressChart(form, 50, -95);
     QVERIFY(form.Picture1.widget()->hasFocus());
@@ -198,13 +196,12 @@ void KeyboardTest::ringShowsTheCursorOnlyAfterKeys()
     // Drawn over the chart, never into it.
     form.Picture1.widget()->clearFocus();
     QCOMPARE(chartImage(form), pressed);
-    Q_UNUSED(drawing);
 }
 
 void KeyboardTest::frameShowsTheFocusWithoutExercise()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     const QImage bare = chartImage(form);
     focusByTab(form);
     const QImage framed = chartImage(form);
@@ -230,7 +227,7 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 {
     QFETCH(Qt::Key, press);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     form.Command1.widget()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form.Command1.widget(), press);
@@ -251,7 +248,7 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 void KeyboardTest::checkLabelIsAButton()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     pressChart(form, 0, 0, Qt::RightButton);
     QAccessibleInterface *label = QAccessible::queryAccessibleInterface(form.Label3.widget());
@@ -264,7 +261,7 @@ void KeyboardTest::checkLabelIsAButton()
     QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
     // A click with the mouse leaves the focus where it was, as on any label.
     TestForm clicked;
-    showAt(clicked, 1000, 600);
+    showChart600(clicked);
     QVERIFY(QTest::qWaitForWindowActive(clicked.Me.widget()));
     pressChart(clicked, 0, 0, Qt::RightButton);
     click(clicked.Label3);
@@ -275,7 +272,7 @@ void KeyboardTest::checkLabelIsAButton()
 void KeyboardTest::pointsAreAccessibleChildren()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
@@ -296,7 +293,7 @@ void KeyboardTest::pointsAreAccessibleChildren()
 void KeyboardTest::childrenFollowWhatIsPlotted()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
     oneDimensional(form);
     focusByTab(form);
@@ -325,7 +322,7 @@ void KeyboardTest::childrenFollowWhatIsPlotted()
 void KeyboardTest::pointsHaveActions()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
     QAccessibleActionInterface *fifth = chart->child(4)->actionInterface();
@@ -346,7 +343,7 @@ void KeyboardTest::pointsHaveActions()
 void KeyboardTest::focusFollowsTheCursor()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
     twoDimensional(form);
     focusByTab(form);
@@ -373,7 +370,7 @@ void KeyboardTest::focusFollowsTheCursor()
 void KeyboardTest::verdictsScoreAndResultsAreSaid()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     click(form.Command1);
     QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTask)});
     oneDimensional(form);

@@ -4,7 +4,6 @@
 #include <QPainter>
 
 namespace {
-const QRgb red = 0xFF0000;
 
 QFont resultFont(const Form1 &form)
 {
@@ -29,14 +28,11 @@ QImage expectedLine(const Form1 &form, const QString &text, const QString &numbe
     return image;
 }
 
-bool redInkBetween(const QImage &image, QPoint a, QPoint b)
+bool isRed(QRgb rgb)
 {
-    for (int x = std::min(a.x(), b.x()); x <= std::max(a.x(), b.x()); ++x)
-        for (int y = std::min(a.y(), b.y()); y <= std::max(a.y(), b.y()); ++y)
-            if ((image.pixel(x, y) & 0xFFFFFF) == red)
-                return true;
-    return false;
+    return rgb == red;
 }
+
 } // namespace
 
 class RevealTest : public QObject
@@ -95,7 +91,7 @@ void RevealTest::result()
     QFETCH(double, x);
     QFETCH(double, y);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     form.Label3_Click();
     click(max ? form.Command6 : form.Command5);
@@ -111,7 +107,7 @@ void RevealTest::result()
     form.Picture1.setVisible(true);
     const QImage chart = chartImage(form);
     QCOMPARE(chart.pixel(chartPixel(form, x, y)) & 0xFFFFFF, red);
-    QVERIFY(redInkBetween(chart, chartPixel(form, x + 2, y - 1), chartPixel(form, x + 8, y - 6)));
+    QVERIFY(anyPixelBetween(chart, chartPixel(form, x + 2, y - 1), chartPixel(form, x + 8, y - 6), isRed));
     QCOMPARE(form.Picture1.drawWidth(), 1);
     QCOMPARE(form.Picture1.foreColor(), platform::Black);
     QCOMPARE(form.Picture1.fontBold(), false);
@@ -121,7 +117,7 @@ void RevealTest::result()
 void RevealTest::markGoesToTheLastOccurrence()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     form.Command5_Click();
     QCOMPARE(chartColor(form, oneDimX(4), -80), red);
@@ -139,7 +135,7 @@ void RevealTest::oneDimensionalReplotsFirst()
 {
     QFETCH(bool, twoDim);
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     twoDim ? twoDimensional(form) : oneDimensional(form);
     const double x = twoDim ? twoDimX(1) : oneDimX(1), y = form.arr1(1);
     const QRgb before = chartColor(form, x, y);
@@ -150,7 +146,7 @@ void RevealTest::oneDimensionalReplotsFirst()
 void RevealTest::withoutExerciseNothingHappens()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     const QImage chart = chartImage(form);
     const double fontSize = form.Me.fontSize();
     form.Command5_Click();
@@ -165,14 +161,14 @@ void RevealTest::withoutExerciseNothingHappens()
 void RevealTest::eachPressAddsALineAndAMark()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     oneDimensional(form);
     form.Command5_Click();
     form.Command6_Click();
     const double line = QFontMetricsF(resultFont(form)).height() * 15;
     QCOMPARE(form.Me.currentY(), 2 * line);
     const QImage chart = chartImage(form);
-    QVERIFY(redInkBetween(chart, chartPixel(form, oneDimX(4) + 2, -81), chartPixel(form, oneDimX(4) + 8, -86)));
+    QVERIFY(anyPixelBetween(chart, chartPixel(form, oneDimX(4) + 2, -81), chartPixel(form, oneDimX(4) + 8, -86), isRed));
     QCOMPARE(chart.pixel(chartPixel(form, oneDimX(5), 90)) & 0xFFFFFF, red);
     // After "Очистить" the next result stands at the top left corner again.
     click(form.Command3);

@@ -64,7 +64,7 @@ void ServicesTest::printMovesThePrintPosition()
 void ServicesTest::printOnTheChartStartsTheNextLineAtItsLeftEdge()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     form.Picture1.PSet(10, 20, platform::White);
     form.Picture1.Print({"x"});
     QCOMPARE(form.Picture1.currentX(), -100.0);
@@ -118,7 +118,7 @@ void ServicesTest::textIsShapedInItsOwnFont()
 void ServicesTest::thickLinesShowTheirWholeWidth()
 {
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     // Three pixels a unit: this y lies in pixel row 32, the first of a tile.
     const double y = 100 - 32.2 / 3;
     form.Picture1.setDrawWidth(4);

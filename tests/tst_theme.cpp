@@ -63,7 +63,7 @@ void ThemeTest::everyTextReads()
     QFETCH(bool, dark);
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
     TestForm form;
-    showAt(form, 1000, 600);
+    showChart600(form);
     click(form.Command1);
     pressChart(form, 50, 50, Qt::RightButton);
     click(form.Label3);

@@ -170,12 +170,6 @@ void WindowTest::wholeChartRangeIsInView()
         QVERIFY(client.contains(box->mapTo(form.Me.widget(), chartPixel(form, corner.x(), corner.y()))));
 }
 
-// A 600-pixel chart makes each chart unit three whole pixels.
-static void showChart600(Form1 &form)
-{
-    showAt(form, 1000, 600);
-}
-
 void WindowTest::axesAndTicks_data()
 {
     QTest::addColumn<double>("x");
