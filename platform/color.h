@@ -1,13 +1,15 @@
 #pragma once
 
+// Colour values as they are shown, and how well they read.
+
 #include "platform/runtime.h"
 
 #include <cstdint>
 
 namespace platform {
 
-// The colour shown for a colour value, as 0xRRGGBB: a value above 0xFFFFFF
-// shows as its low 24 bits, darkened.
+// The colour shown for a colour value, as 0xRRGGBB: a value outside 0 to
+// 0xFFFFFF (above it, or negative) shows as its low 24 bits, darkened.
 std::uint32_t shownRgb(Color color);
 
 // The contrast ratio of two colours given as 0xRRGGBB, from 1 to 21.

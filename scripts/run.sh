@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+# The program alone: the tests and the benchmarks are the test command's.
+cmake --build build -j"$(nproc)" --target minmax-trainer
 exec build/minmax-trainer

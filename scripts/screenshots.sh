@@ -13,15 +13,41 @@ build/minmax-trainer >/dev/null 2>&1 &
 app=$!
 trap 'kill $app $xvfb_pid 2>/dev/null || true' EXIT
 
-window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-sleep 1
+# Waits up to 20 s for the program's window, and gives its id.
+find_window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
+    [ -n "$id" ] || { echo "screenshots: no window of the program within 20 s" >&2; exit 1; }
+    echo "$id"
+}
+# Waits until the window has painted what the last input asked for: four
+# grabs in a row alike, within 10 s.
+settle() {
+    local last="" now same=0
+    for _ in $(seq 200); do
+        now=$(import -window "$window" -depth 8 ppm:- | md5sum)
+        if [ "$now" = "$last" ]; then
+            same=$((same + 1))
+            [ "$same" -ge 3 ] && return 0
+        else
+            same=0
+        fi
+        last=$now
+        sleep 0.02
+    done
+    echo "screenshots: the window did not settle within 10 s" >&2
+    exit 1
+}
+
+window=$(find_window)
+settle
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
 # The design client area is 14820 x 8745 twips; Resize anchors the
 # controls to its right and bottom edges.
 SW=14820 SH=8745
 # Clicks a point of the client area given in twips.
-click() { xdotool mousemove $((X + $1 / 15)) $((Y + $2 / 15)) click "${3:-1}"; sleep 0.4; }
+click() { xdotool mousemove $((X + $1 / 15)) $((Y + $2 / 15)) click "${3:-1}"; settle; }
 # Clicks the middle of a control given by its left, top, width and height in twips.
 press() { click $(($1 + $3 / 2)) $(($2 + $4 / 2)); }
 shot() { import -window "$window" "docs/$1.png"; }
@@ -42,8 +68,8 @@ for _ in 1 2 3 4 5; do
     extremes=$(import -window "$window" -depth 8 ppm:- | scripts/find-extremes.py) && break
 done
 read -r xmax ymax xmin ymin <<<"$extremes"
-xdotool mousemove $((X + xmax)) $((Y + ymax)) click 1; sleep 0.4
-xdotool mousemove $((X + xmin)) $((Y + ymin)) click 1; sleep 0.4
+xdotool mousemove $((X + xmax)) $((Y + ymax)) click 1; settle
+xdotool mousemove $((X + xmin)) $((Y + ymin)) click 1; settle
 shot answered
 press $((SW - 3800)) $((SH - 2350)) 3375 600     # Проверка, above where MIN and MAX will be
 press $((SW - 1600)) $((SH - 1550)) 1455 495     # MIN
@@ -58,8 +84,8 @@ shot missed
 # whole score line that a right press shows, stays in view.
 click 4000 4000 3
 for shape in 1280x1024 1080x1920; do
-    xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${shape%x*}" "${shape#*x}"
-    sleep 0.5
+    timeout 10 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" "${shape%x*}" "${shape#*x}"
+    settle
     shot "window-$shape"
 done
 
@@ -69,12 +95,12 @@ kill $app
 wait $app 2>/dev/null || true
 build/minmax-trainer >/dev/null 2>&1 &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 1
-for k in Tab Return shift+Tab Right Right Right; do xdotool key "$k"; sleep 0.3; done
+window=$(find_window)
+timeout 10 xdotool windowfocus --sync "$window"
+settle
+for k in Tab Return shift+Tab Right Right Right; do xdotool key "$k"; settle; done
 shot keyboard-cursor
-xdotool key space; sleep 0.4
+xdotool key space; settle
 shot keyboard-pressed
 
 # The same scene under the default light theme and under two dark ones.
@@ -93,8 +119,8 @@ for theme in light qt6ct-darker adwaita-dark; do
     esac
     env "${env[@]}" build/minmax-trainer >/dev/null 2>&1 &
     app=$!
-    window=$(xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
-    sleep 1
+    window=$(find_window)
+    settle
     eval "$(xdotool getwindowgeometry --shell "$window")"
     press $((SW - 1600)) $((SH - 750)) 1455 495      # Массив1
     click 8000 600                                   # a miss
