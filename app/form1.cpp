@@ -19,6 +19,10 @@ Form1::Form1()
         Picture1_MouseDown(button, shift, x, y);
     });
     Me.onResize([this] { Form_Resize(); });
+    // No smaller than the column of labels, pictures and buttons that Resize
+    // anchors to the right and bottom edges: 5400 twips wide, with Label2
+    // 8500 twips above the bottom.
+    Me.setMinimumSize(5400, 8500);
     Picture1.describe("График", "Точки массива на осях от -100 до 100. Нажмите точку минимума и точку максимума.");
     Image1.describe("Верно: большой палец вверх");
     Image2.describe("Ошибка: кукиш");

@@ -30,6 +30,11 @@ Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
 void Window::show() { form->show(); }
+void Window::setMinimumSize(int width, int height)
+{
+    // Rounded up: a pixel short would put the edge a few twips inside.
+    form->setMinimumSize(int(std::ceil(width / twipsPerPixel)), int(std::ceil(height / twipsPerPixel)));
+}
 void Window::onResize(std::function<void()> handler)
 {
     QObject::connect(form.get(), &WindowWidget::resized, form.get(), std::move(handler));

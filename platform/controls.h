@@ -37,6 +37,8 @@ public:
     int scaleWidth() const;
     int scaleHeight() const;
     void show();
+    // The smallest client area the window can be given, in twips.
+    void setMinimumSize(int width, int height);
     void onResize(std::function<void()> handler);
     // Has assistive technology say the text at once, wherever the focus is.
     void announce(const std::string &text);

@@ -1,4 +1,6 @@
 #include "chart.h"
+
+#include <cmath>
 #include "peak_memory.h"
 
 
@@ -63,9 +65,16 @@ void SizesTest::extremeSizesKeepWorking()
     TestForm form;
     showAt(form, size.width(), size.height());
     useEverything(form);
-    const int side = std::min(size.height(), std::max(size.width() - 360, 0));
+    // Never smaller than the column of controls beside the chart.
+    const QSize client = form.Me.widget()->size();
+    QCOMPARE(client, size.expandedTo(QSize(360, 567)));
+    const int side = std::min(client.height(), std::max(client.width() - 360, 0));
     QCOMPARE(form.Picture1.widget()->size(), QSize(side, side));
-    QCOMPARE(form.Command1.left(), size.width() * 15 - 1600);
+    QCOMPARE(form.Command1.left(), client.width() * 15 - 1600);
+    // A chart box with no room still keeps every position a number, also
+    // past the marker's printed value.
+    form.Command5_Click();
+    QVERIFY(std::isfinite(form.Picture1.currentX()) && std::isfinite(form.Picture1.currentY()));
     // And back at the design size it is the program it was.
     form.Me.widget()->resize(1000, 600);
     QCoreApplication::processEvents();

@@ -6,6 +6,12 @@
 
 #include <functional>
 
+namespace {
+// The labels' column, 5400 twips wide, and Label2, 8500 twips above the
+// bottom, fit in no smaller a client area.
+const QSize smallest(360, 567);
+} // namespace
+
 class WindowTest : public QObject
 {
     Q_OBJECT
@@ -43,7 +49,9 @@ void WindowTest::controlsFollowTheClientArea()
     QFETCH(int, height);
     TestForm form;
     showAt(form, width, height);
-    const int SW = width * 15, SH = height * 15;
+    const QSize client = form.Me.widget()->size();
+    QCOMPARE(client, QSize(width, height).expandedTo(smallest));
+    const int SW = client.width() * 15, SH = client.height() * 15;
     const struct {
         const platform::Control &control;
         int right, bottom;
@@ -61,7 +69,7 @@ void WindowTest::controlsFollowTheClientArea()
     }
     QCOMPARE(form.Command1.width(), 1455);
     QCOMPARE(form.Label2.height(), 2175);
-    const int side = std::min(height, std::max(width - 360, 0));
+    const int side = std::min(client.height(), std::max(client.width() - 360, 0));
     QCOMPARE(form.Picture1.widget()->geometry(), QRect(0, 0, side, side));
     QCOMPARE(form.Picture1.width(), side * 15);
 }
@@ -78,7 +86,9 @@ void WindowTest::chartBoxLeavesEveryControlInView_data()
     QTest::newRow("700x600") << QSize(700, 600);
     QTest::newRow("500x600") << QSize(500, 600);
     QTest::newRow("361x600, one pixel of chart") << QSize(361, 600);
-    QTest::newRow("300x600, no room for a chart") << QSize(300, 600);
+    QTest::newRow("at the smallest, no room for a chart") << QSize(360, 567);
+    QTest::newRow("100x600, held at the smallest width") << QSize(100, 600);
+    QTest::newRow("600x100, held at the smallest height") << QSize(600, 100);
 }
 
 // The chart box is the largest square that fits both the client height and
@@ -88,16 +98,19 @@ void WindowTest::chartBoxLeavesEveryControlInView()
     QFETCH(QSize, size);
     TestForm form;
     showAt(form, size.width(), size.height());
-    const int side = std::min(size.height(), std::max(size.width() - 360, 0));
+    const QRect client = form.Me.widget()->rect();
+    QCOMPARE(client.size(), size.expandedTo(smallest));
+    const int side = std::min(client.height(), std::max(client.width() - 360, 0));
     const QRect box = form.Picture1.widget()->geometry();
     QCOMPARE(box, QRect(0, 0, side, side));
     const platform::Control *others[] = {&form.Command1, &form.Command2, &form.Command3, &form.Command4,
                                          &form.Command5, &form.Command6, &form.Command7, &form.Check1,
                                          &form.Label1,   &form.Label2,   &form.Label3,   &form.Image1,
                                          &form.Image2};
-    for (const platform::Control *control : others)
+    for (const platform::Control *control : others) {
         QVERIFY2(!box.intersects(control->widget()->geometry()), control->widget()->metaObject()->className());
-    const QRect client = form.Me.widget()->rect();
+        QVERIFY2(client.contains(control->widget()->geometry()), control->widget()->metaObject()->className());
+    }
     for (const QPointF corner : {QPointF(-100, -99.5), QPointF(99.5, 100), QPointF(-100, 100), QPointF(99.5, -99.5)})
         QVERIFY(side == 0 || client.contains(form.Picture1.widget()->mapTo(form.Me.widget(),
                                                                            chartPixel(form, corner.x(), corner.y()))));
