@@ -47,9 +47,75 @@ class ThemeTest : public QObject
 
 private slots:
     void cleanup() { QApplication::setPalette(QPalette()); }
+    void contrastMatchesPublishedFigures_data();
+    void contrastMatchesPublishedFigures();
+    void checkBoxCaptionInEitherDirection_data();
+    void checkBoxCaptionInEitherDirection();
     void everyTextReads_data();
     void everyTextReads();
 };
+
+void ThemeTest::contrastMatchesPublishedFigures_data()
+{
+    QTest::addColumn<uint>("foreground");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << 0x000000u << 21.0;
+    QTest::newRow("white on white") << 0xFFFFFFu << 1.0;
+    QTest::newRow("pure red on white") << 0xFF0000u << 4.0;
+    QTest::newRow("pure blue on white") << 0x0000FFu << 8.6;
+    QTest::newRow("#777777 on white") << 0x777777u << 4.48;
+}
+
+// The contrast that every text test measures by, against the WCAG figures.
+void ThemeTest::contrastMatchesPublishedFigures()
+{
+    QFETCH(uint, foreground);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(platform::contrast(foreground, 0xFFFFFF) - ratio) < 0.01,
+             qPrintable(QString::number(platform::contrast(foreground, 0xFFFFFF))));
+    QCOMPARE(platform::contrast(0xFFFFFF, foreground), platform::contrast(foreground, 0xFFFFFF));
+}
+
+void ThemeTest::checkBoxCaptionInEitherDirection_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("left to right") << Qt::LeftToRight;
+    QTest::newRow("right to left") << Qt::RightToLeft;
+}
+
+// The caption of "Помощь Линии" is drawn, and its focus frame goes round
+// it, whichever way the window is laid out.
+void ThemeTest::checkBoxCaptionInEitherDirection()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    TestForm form;
+    form.Me.widget()->setLayoutDirection(direction);
+    showChart600(form);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    QWidget *box = form.Check1.widget();
+    const QImage plain = logicalImage(box);
+    const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box);
+    // The caption's ink: dark pixels beside the indicator, on the side the text runs from.
+    int ink = 0, elsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (qGray(plain.pixel(x, y)) < 80) {
+                const bool after = direction == Qt::LeftToRight ? x > indicator + 4 : x < plain.width() - indicator - 4;
+                ++(after ? ink : elsewhere);
+            }
+    QVERIFY2(ink > 150 && elsewhere < ink / 10, qPrintable(QStringLiteral("%1, %2").arg(ink).arg(elsewhere)));
+    form.Command3.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Command3.widget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QImage focused = logicalImage(box);
+    QRect frame;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (focused.pixel(x, y) != plain.pixel(x, y))
+                frame |= QRect(x, y, 1, 1);
+    QVERIFY2(frame.width() > box->width() / 2 && frame.height() > box->height() / 2,
+             qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+}
 
 void ThemeTest::everyTextReads_data()
 {
