@@ -96,16 +96,15 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
 void PictureWidget::keyPressEvent(QKeyEvent *event)
 {
     const int count = int(plotted.size());
-    // A grid is printed ten to a line.
-    const bool grid = count > 10;
     showFocusMark(true);
     switch (event->key()) {
     case Qt::Key_Left: moveTo(at - 1); break;
     case Qt::Key_Right: moveTo(at + 1); break;
     case Qt::Key_Home: moveTo(0); break;
     case Qt::Key_End: moveTo(count - 1); break;
-    case Qt::Key_Up: if (grid) moveTo(at - 10); break;
-    case Qt::Key_Down: if (grid) moveTo(at + 10); break;
+    // A grid is printed ten to a line; in a row of ten there is no line above or below.
+    case Qt::Key_Up: moveTo(at - 10); break;
+    case Qt::Key_Down: moveTo(at + 10); break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: pressPoint(at, 1); break;
@@ -144,9 +143,9 @@ void PictureWidget::pressPoint(int index, std::int16_t button)
         emit pressedAt(button, 0, 0);
 }
 
+// Only the focus mark changes: Qt's own handlers would repaint the whole chart.
 void PictureWidget::focusInEvent(QFocusEvent *event)
 {
-    Canvas::focusInEvent(event);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         keyboardUse = true;
     update(focusMark());
@@ -154,9 +153,8 @@ void PictureWidget::focusInEvent(QFocusEvent *event)
     QMetaObject::invokeMethod(this, &PictureWidget::tellFocus, Qt::QueuedConnection);
 }
 
-void PictureWidget::focusOutEvent(QFocusEvent *event)
+void PictureWidget::focusOutEvent(QFocusEvent *)
 {
-    Canvas::focusOutEvent(event);
     update(focusMark());
     keyboardUse = false;
 }

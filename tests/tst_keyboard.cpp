@@ -17,6 +17,7 @@ struct Told
     int child;
     QAccessible::Role role;
     QString name;
+    QObject *object;
 };
 QList<Told> told;
 
@@ -24,7 +25,7 @@ void capture(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
     told.append({event->type(), event->child(), iface ? iface->role() : QAccessible::NoRole,
-                 iface ? iface->text(QAccessible::Name) : QString()});
+                 iface ? iface->text(QAccessible::Name) : QString(), event->object()});
 }
 
 QStringList announced()
@@ -99,6 +100,13 @@ private slots:
     void childrenFollowWhatIsPlotted();
     void pointsHaveActions();
     void focusFollowsTheCursor();
+    void cursorStaysAtTheEdges_data();
+    void cursorStaysAtTheEdges();
+    void onlyShiftF10AndMenuPressRight_data();
+    void onlyShiftF10AndMenuPressRight();
+    void childrenAnswerForWhatIsThere();
+    void chartTellsItsFocus();
+    void eachTextShowsANotificationOfItsOwn();
     void verdictsScoreAndResultsAreSaid();
 };
 
@@ -365,6 +373,138 @@ void KeyboardTest::focusFollowsTheCursor()
     oneDimensional(form);
     form.Picture1.widget()->setFocus(Qt::TabFocusReason);
     QCOMPARE(chart->focusChild(), chart->child(0));
+}
+
+void KeyboardTest::cursorStaysAtTheEdges_data()
+{
+    QTest::addColumn<bool>("twoDim");
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("slot");
+    using K = QList<Qt::Key>;
+    QTest::newRow("Left on the first point") << false << K{Qt::Key_Left} << 1;
+    QTest::newRow("Right past the last point") << false << K{Qt::Key_End, Qt::Key_Right} << 10;
+    QTest::newRow("Down in a row of ten") << false << K{Qt::Key_Right, Qt::Key_Down} << 2;
+    QTest::newRow("Up in a row of ten") << false << K{Qt::Key_End, Qt::Key_Up} << 10;
+    QTest::newRow("Up on the first printed line") << true << K{Qt::Key_Right, Qt::Key_Right, Qt::Key_Up} << 3;
+    QTest::newRow("Down on the last printed line") << true << K{Qt::Key_End, Qt::Key_Left, Qt::Key_Down} << 99;
+    QTest::newRow("Down to the last line") << true << K(9, Qt::Key_Down) << 91;
+    QTest::newRow("Up from the last line") << true << K{Qt::Key_End, Qt::Key_Up} << 90;
+    QTest::newRow("Right past a line's end") << true << K{Qt::Key_End, Qt::Key_Up, Qt::Key_Right} << 91;
+}
+
+// A key that cannot move the cursor leaves it where it is: the press after
+// it lands on that point.
+void KeyboardTest::cursorStaysAtTheEdges()
+{
+    QFETCH(bool, twoDim);
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, slot);
+    TestForm form;
+    showChart600(form);
+    twoDim ? twoDimensional(form) : oneDimensional(form);
+    focusByTab(form);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    for (Qt::Key k : keys)
+        key(form, k);
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), twoDim ? twoDimX(slot) : oneDimX(slot));
+    QCOMPARE(presses[0][2].toDouble(), double(form.arr1(slot)));
+}
+
+void KeyboardTest::onlyShiftF10AndMenuPressRight_data()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("button"); // 0 for none
+    QTest::newRow("Menu") << Qt::Key_Menu << Qt::KeyboardModifiers() << 2;
+    QTest::newRow("Shift+F10") << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 2;
+    QTest::newRow("F10") << Qt::Key_F10 << Qt::KeyboardModifiers() << 0;
+    QTest::newRow("Ctrl+F10") << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("a letter") << Qt::Key_A << Qt::KeyboardModifiers() << 0;
+}
+
+void KeyboardTest::onlyShiftF10AndMenuPressRight()
+{
+    QFETCH(Qt::Key, press);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, button);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, press, modifiers);
+    QCOMPARE(presses.size(), button ? 1 : 0);
+    if (button)
+        QCOMPARE(presses[0][0].toInt(), button);
+    QCOMPARE(form.Label3.isVisible(), button == 2);
+}
+
+// Assistive technology finds every point there is, and no other.
+void KeyboardTest::childrenAnswerForWhatIsThere()
+{
+    TestForm form;
+    showChart600(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->focusChild(), nullptr);
+    twoDimensional(form);
+    for (int k : {0, 36, 63, 99}) {
+        const QPoint centre = chart->child(k)->rect().center();
+        QCOMPARE(chart->childAt(centre.x(), centre.y()), chart->child(k));
+    }
+    QVERIFY(!chart->child(100));
+    QVERIFY(!chart->child(-1));
+    QCOMPARE(chart->childAt(chart->rect().left() + 1, chart->rect().top() + 1), nullptr);
+    // Only while the chart has the focus does one of its points.
+    focusByTab(form);
+    QCOMPARE(chart->focusChild(), chart->child(0));
+    form.Command1.widget()->setFocus();
+    QCOMPARE(chart->focusChild(), nullptr);
+    QVERIFY(!chart->child(0)->state().focused);
+}
+
+void KeyboardTest::chartTellsItsFocus()
+{
+    TestForm form;
+    showChart600(form);
+    const auto focusedPoints = [] {
+        QCoreApplication::processEvents();
+        QList<int> children;
+        for (const Told &t : std::as_const(told))
+            if (t.type == QAccessible::Focus && t.child >= 0)
+                children << t.child;
+        return children;
+    };
+    // With nothing plotted there is no point to tell of.
+    told.clear();
+    focusByTab(form);
+    QCOMPARE(focusedPoints(), QList<int>{});
+    oneDimensional(form);
+    form.Command1.widget()->setFocus(Qt::TabFocusReason);
+    told.clear();
+    QTest::keyClick(form.Command1.widget(), Qt::Key_Backtab);
+    QCOMPARE(focusedPoints(), QList<int>{0});
+}
+
+// The screen reader reads a notification's text some time after it shows:
+// texts said one right after another must not share one.
+void KeyboardTest::eachTextShowsANotificationOfItsOwn()
+{
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    told.clear();
+    key(form, Qt::Key_Space);
+    key(form, Qt::Key_Menu);
+    QList<QObject *> shown;
+    for (const Told &t : std::as_const(told))
+        if (t.type == QAccessible::ObjectShow && t.role == QAccessible::Notification)
+            shown << t.object;
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0] != shown[1]);
 }
 
 void KeyboardTest::verdictsScoreAndResultsAreSaid()
