@@ -4,27 +4,9 @@ and the lowest plotted point of the chart box (the left square of the
 client area): x_max y_max x_min y_min, in pixels of the screenshot."""
 import sys
 
-def read_ppm(data):
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while end < len(data) and not data[end:end + 1].isspace():
-            end += 1
-        if end == pos:
-            sys.exit("not a PPM image")
-        fields.append(data[pos:end])
-        pos = end
-    width, height = int(fields[1]), int(fields[2])
-    if fields[0] != b"P6" or fields[3] != b"255":
-        sys.exit("needs an 8-bit binary PPM")
-    return width, height, data[pos + 1:]
+import netpbm
 
-width, height, pixels = read_ppm(sys.stdin.buffer.read())
+width, height, pixels = netpbm.read(sys.stdin.buffer.read(), b"P6")
 side = height  # the chart box is a square of the client height
 coloured = []
 for y in range(side):

@@ -11,29 +11,15 @@
 import re
 import sys
 
+import netpbm
+
 # Shorter axes than this are not the chart of a window of any usable size.
 LEAST_AXIS = 200
 
 
 def read_pgm(path):
     with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while end < len(data) and not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P5" or fields[3] != b"255":
-        sys.exit(f"{path}: needs an 8-bit binary PGM")
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height]
+        return netpbm.read(f.read(), b"P5")
 
 
 def runs(line, least):
