@@ -1,0 +1,127 @@
+// Loads the sound module on a thread of its own and hands it the chart's sounds.
+#include "platform/sound_output.h"
+
+#include "platform/sound_module.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+struct SoundOutput::Loaded
+{
+    std::mutex guard;
+    minmax_sound *output = nullptr;
+    bool failed = false;
+    sound::Samples pending;
+    minmax_sound_play_t play = nullptr;
+    minmax_sound_stop_t stop = nullptr;
+    minmax_sound_close_t close = nullptr;
+    std::thread loader;
+
+    void load(const QStringList &candidates);
+};
+
+void SoundOutput::Loaded::load(const QStringList &candidates)
+{
+    QString error;
+    // It stays loaded after the QLibrary goes: the client library keeps threads of its own.
+    QLibrary library;
+    for (const QString &path : candidates) {
+        library.setFileName(path);
+        if (library.load())
+            break;
+        if (error.isEmpty())
+            error = library.errorString();
+    }
+    auto open = reinterpret_cast<minmax_sound_open_t>(library.resolve("minmax_sound_open"));
+    minmax_sound *opened = nullptr;
+    std::lock_guard lock(guard);
+    play = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_play"));
+    stop = reinterpret_cast<minmax_sound_stop_t>(library.resolve("minmax_sound_stop"));
+    close = reinterpret_cast<minmax_sound_close_t>(library.resolve("minmax_sound_close"));
+    if (open && play && stop && close)
+        opened = open("minmax-trainer");
+    if (!opened) {
+        if (library.isLoaded())
+            error = library.errorString();
+        std::fprintf(stderr, "minmax-trainer: no sound: %s\n", qPrintable(error));
+        failed = true;
+        pending.clear();
+        return;
+    }
+    output = opened;
+    if (!pending.empty())
+        play(output, pending.data(), pending.size());
+    pending.clear();
+}
+
+SoundOutput::SoundOutput() : loaded(std::make_unique<Loaded>())
+{
+    // Installed beside the other libraries; in the build tree next to the program.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{dir + QStringLiteral("/" MINMAX_SOUND_MODULE), dir + QStringLiteral("/minmax-trainer-sound.so")};
+    loaded->loader = std::thread([loaded = loaded.get(), candidates] { loaded->load(candidates); });
+}
+
+SoundOutput::~SoundOutput()
+{
+    loaded->loader.join();
+    if (loaded->output)
+        loaded->close(loaded->output);
+}
+
+void SoundOutput::play(sound::Samples samples)
+{
+    std::lock_guard lock(loaded->guard);
+    if (loaded->output)
+        loaded->play(loaded->output, samples.data(), samples.size());
+    else if (!loaded->failed)
+        loaded->pending = std::move(samples);
+}
+
+void SoundOutput::stop()
+{
+    std::lock_guard lock(loaded->guard);
+    if (loaded->output)
+        loaded->stop(loaded->output);
+    else
+        loaded->pending.clear();
+}
+
+ChartSound::ChartSound() = default;
+ChartSound::~ChartSound() = default;
+
+void ChartSound::point(sound::Place place) { play(sound::tone(place)); }
+void ChartSound::edge(double x) { play(sound::tick(x)); }
+void ChartSound::series(const std::vector<sound::Place> &places) { play(sound::series(places)); }
+
+void ChartSound::stop()
+{
+    if (output)
+        output->stop();
+}
+
+bool ChartSound::toggle()
+{
+    on = !on;
+    if (!on)
+        stop();
+    return on;
+}
+
+void ChartSound::play(sound::Samples samples)
+{
+    if (!on || samples.empty())
+        return;
+    if (!output)
+        output = std::make_unique<SoundOutput>();
+    output->play(std::move(samples));
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+// Plays the chart's sounds on the default audio output, through a module loaded on first use.
+#pragma once
+
+#include "sound/tone.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Made on the first key that needs a sound. Loading the module and reaching
+// the sound server happen on a thread of their own, so that nothing here
+// waits for a device; a sound asked for meanwhile plays once it is there.
+// Without a module or a server it says so once on standard error and
+// stays silent.
+class SoundOutput
+{
+public:
+    SoundOutput();
+    ~SoundOutput();
+    SoundOutput(const SoundOutput &) = delete;
+    SoundOutput &operator=(const SoundOutput &) = delete;
+
+    // Cuts short whatever still plays.
+    void play(sound::Samples samples);
+    void stop();
+
+private:
+    struct Loaded;
+    std::unique_ptr<Loaded> loaded;
+};
+
+// What the chart's keys sound like. It is on until M turns it off, and it
+// makes its output only when it first has something to play.
+class ChartSound
+{
+public:
+    ChartSound();
+    ~ChartSound();
+    void point(sound::Place place);
+    // A key that could not move the cursor, on the point at x.
+    void edge(double x);
+    void series(const std::vector<sound::Place> &places);
+    void stop();
+    // Returns whether it is on now.
+    bool toggle();
+
+private:
+    void play(sound::Samples samples);
+    bool on = true;
+    std::unique_ptr<SoundOutput> output;
+};
+
+} // namespace platform

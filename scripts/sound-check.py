@@ -1,0 +1,491 @@
+#!/usr/bin/python3
+"""Plays the real window from the keyboard and the mouse while recording the
+sound server's null sink, and finds the chart's sounds in the recording.
+Run by scripts/sound-check.sh, which starts the servers.
+
+  sound-check.py check    checks; exits 1 with the reason on the first fault
+  sound-check.py record   also writes docs/series.ogg and its spectrogram
+"""
+import math
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import numpy as np
+import pyatspi
+from gi.repository import GLib
+
+RATE = 48000
+PROGRAM = os.environ["PROGRAM"]
+SESSION = os.environ["SESSION"]
+# The AT-SPI library may drop DISPLAY from the environment: keep it for the tools.
+DISPLAY = os.environ["DISPLAY"]
+faults = []
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def check(ok, message):
+    if not ok:
+        faults.append(message)
+        print("FAIL:", message)
+
+
+def pitch(value):
+    return 220 * 4 ** ((value + 100) / 200)
+
+
+# --- the recording -----------------------------------------------------------
+
+class Recorder:
+    """Records the null sink's monitor. The server plays a stream of silence
+    into the sink all along, so that the sink never stops and the place of a
+    sample in the recording tells the time it left the server."""
+
+    def __init__(self):
+        self.silence = subprocess.Popen(
+            ["pacat", "--playback", "-d", "chart", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
+             "--latency-msec=5"], stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.parec = subprocess.Popen(
+            ["parec", "-d", "chart.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
+             "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.chunks = []
+        self.arrivals = []  # (time it arrived, frames up to its end)
+        self.size = 0
+        self.thread = threading.Thread(target=self.read, daemon=True)
+        self.thread.start()
+        deadline = time.monotonic() + 5
+        while self.size < RATE // 5:
+            if time.monotonic() > deadline:
+                fail("the null sink's monitor gives no samples")
+            time.sleep(0.01)
+
+    def read(self):
+        fd = self.parec.stdout.fileno()
+        while True:
+            data = os.read(fd, 4096)
+            now = time.monotonic()
+            if not data:
+                return
+            self.chunks.append(data)
+            self.size += len(data)
+            self.arrivals.append((now, self.size // 4))
+
+    def stop(self):
+        for process in (self.parec, self.silence):
+            if process.poll() is None:
+                process.terminate()
+        self.thread.join(timeout=3)
+        for process in (self.parec, self.silence):
+            try:
+                process.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        raw = b"".join(self.chunks)
+        self.audio = np.frombuffer(raw[:len(raw) // 4 * 4], dtype="<i2").reshape(-1, 2).astype(float)
+        # When the first sample was made, as each chunk's arrival tells it: the
+        # sink makes its samples a little ahead in blocks, and they come with
+        # a delay, so take the middle and say how far the chunks spread.
+        starts = np.array([t - frames / RATE for t, frames in self.arrivals[len(self.arrivals) // 10:]])
+        self.start = float(np.median(starts))
+        self.spread = (float(np.percentile(starts, 5)) - self.start, float(np.percentile(starts, 95)) - self.start)
+
+    def frame(self, t):
+        return max(0, min(len(self.audio), int(round((t - self.start) * RATE))))
+
+    def between(self, t0, t1):
+        return self.audio[self.frame(t0):self.frame(t1)]
+
+
+def sounds(audio, t0):
+    """The stretches of sound in a piece of the recording that begins at t0:
+    (start time, duration, frequency, x of the balance, peak in dBFS)."""
+    if len(audio) == 0:
+        return []
+    loud = np.max(np.abs(audio), axis=1) > 30
+    # A sine is near zero for a moment at every crossing: join what is close.
+    near = np.convolve(loud, np.ones(97), mode="same") > 0
+    edges = np.flatnonzero(np.diff(np.concatenate(([0], near.astype(int), [0]))))
+    found = []
+    for a, b in zip(edges[::2], edges[1::2]):
+        on = np.flatnonzero(loud[a:b])
+        a, b = a + on[0], a + on[-1] + 1
+        piece = audio[a:b]
+        left, right = (math.sqrt(np.mean(piece[:, c] ** 2)) for c in (0, 1))
+        x = math.atan2(right, left) / (math.pi / 2) * 200 - 100
+        found.append((t0 + a / RATE, (b - a) / RATE, frequency(piece[:, 0] if left >= right else piece[:, 1]), x,
+                      20 * math.log10(np.max(np.abs(piece)) / 32768)))
+    return found
+
+
+def frequency(s):
+    """From upward zero crossings between samples, away from the attack and
+    release; 0 for what has no steady pitch."""
+    s = s[RATE // 100:-RATE // 100]
+    if len(s) < RATE // 100:
+        return 0
+    up = np.flatnonzero((s[:-1] < 0) & (s[1:] >= 0))
+    if len(up) < 3:
+        return 0
+    at = up + s[up] / (s[up] - s[up + 1])
+    periods = np.diff(at)
+    if np.std(periods) > 0.05 * np.mean(periods):
+        return 0
+    return RATE * (len(at) - 1) / (at[-1] - at[0])
+
+
+# --- the window --------------------------------------------------------------
+
+def x11():
+    return dict(os.environ, DISPLAY=DISPLAY)
+
+
+def key(name, wait=0.3):
+    sent = time.monotonic()
+    subprocess.run(["xdotool", "key", "--delay", "0", name], check=True, timeout=10, env=x11())
+    time.sleep(wait)
+    return sent
+
+
+def click(box, button=1, wait=0.4):
+    x, y = box
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10, env=x11())
+    time.sleep(wait)
+
+
+def find(root, test, depth=0):
+    if test(root):
+        return root
+    if depth > 12:
+        return None
+    for child in root:
+        if child is not None:
+            found = find(child, test, depth + 1)
+            if found is not None:
+                return found
+    return None
+
+
+def window(pid):
+    for _ in range(200):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == pid:
+                frame = find(app, lambda o: o.name == "Form1")
+                if frame is not None:
+                    return frame
+        time.sleep(0.1)
+    fail("the window is not on the accessibility bus")
+
+
+def centre(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def control(frame, name):
+    found = find(frame, lambda o: o.name == name and o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if found is None:
+        fail("no button %s" % name)
+    return found
+
+
+def chart(frame):
+    return find(frame, lambda o: o.getRole() == pyatspi.ROLE_CHART)
+
+
+def values(frame):
+    return [int(p.name.rsplit(": ", 1)[1].replace("\u2212", "-")) for p in chart(frame)]
+
+
+def xs(count):
+    return [20 * s - 120 if count == 10 else 2 * s - 102 for s in range(1, count + 1)]
+
+
+def focused(frame):
+    return next((k for k, p in enumerate(chart(frame)) if p.getState().contains(pyatspi.STATE_FOCUSED)), None)
+
+
+def announced(act, seconds=1.5):
+    """What the window says to assistive technology after act()."""
+    heard = []
+
+    def on(event):
+        if event.source.getRoleName() == "notification" and event.detail1:
+            # A notification is used again and again: not the name it had before.
+            event.source.clear_cache()
+            heard.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(on, "object:state-changed:showing")
+
+    def run():
+        act()
+        GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
+        return False
+
+    GLib.timeout_add(100, run)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on, "object:state-changed:showing")
+    return heard
+
+
+def start(env=None, trace=None):
+    err = os.path.join(SESSION, "stderr-%d.txt" % time.monotonic_ns())
+    command = [PROGRAM]
+    if trace:
+        command = ["strace", "-f", "-qq", "-e", "trace=connect,execve", "-o", trace] + command
+    process = subprocess.Popen(command, env=dict(x11(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {})),
+                               stdout=subprocess.DEVNULL, stderr=open(err, "w"))
+    process.err = err
+    pid = child_of(process.pid) if trace else process.pid
+    process.program = pid
+    xid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True, timeout=20, env=x11()).stdout.split()
+    if not xid:
+        fail("the window did not show")
+    subprocess.run(["xdotool", "windowfocus", "--sync", xid[-1]], timeout=10, env=x11())
+    time.sleep(1)
+    return process, window(pid)
+
+
+def child_of(pid):
+    for _ in range(100):
+        found = subprocess.run(["pgrep", "-P", str(pid)], capture_output=True, text=True).stdout.split()
+        if found:
+            return int(found[0])
+        time.sleep(0.05)
+    fail("strace started no program")
+
+
+def stderr_lines(process):
+    with open(process.err) as err:
+        return [line for line in err.read().splitlines() if line.strip()]
+
+
+# --- what the pupil hears ----------------------------------------------------
+
+def tones_follow(heard, expected, what, latencies=None, sent=None):
+    """Each sound heard against the (value, x) expected, in order."""
+    tones = [h for h in heard if h[2] > 0]
+    check(len(tones) == len(expected) and len(heard) == len(expected),
+          "%s: %d sounds, %d with a pitch, for %d points: %s" % (what, len(heard), len(tones), len(expected),
+                                                                 ["%.3f s %.0f ms %.1f Hz x %.0f" % h[:4] for h in heard]))
+    for k, ((t, duration, hz, x, peak), (value, place)) in enumerate(zip(tones, expected)):
+        check(abs(hz / pitch(value) - 1) < 0.01,
+              "%s, tone %d: %.1f Hz for the value %d (%.1f Hz)" % (what, k + 1, hz, value, pitch(value)))
+        check(abs(x - place) < 3, "%s, tone %d: balance at x = %.1f for a point at %d" % (what, k + 1, x, place))
+        check(peak <= -12.0 + 0.01, "%s, tone %d: peak %.1f dBFS" % (what, k + 1, peak))
+        if latencies is not None and sent is not None and k < len(sent):
+            latencies.append(t - sent[k])
+    if len(tones) > 1:
+        check(all(a[3] < b[3] for a, b in zip(tones, tones[1:])) or len(set(p for _, p in expected)) < len(expected),
+              "%s: the balance does not move from left to right" % what)
+    return tones
+
+
+def is_tick(sound):
+    return sound[1] <= 0.031 and sound[2] == 0
+
+
+def main(mode):
+    recorder = Recorder()
+    marks = {}
+    latencies = []
+
+    def mark(name, t0, t1):
+        marks[name] = (t0, t1)
+
+    app, frame = start()
+    summary = []
+
+    # The mouse alone: a new exercise, presses on points and beside them, a
+    # grid, and back to a line; not a sound.
+    t0 = time.monotonic()
+    click(centre(control(frame, "Массив1")))
+    for k in (0, 4, 9):
+        click(centre(chart(frame)[k]))
+    click(centre(chart(frame)[3]), button=3)
+    click(centre(control(frame, "Массив2")))
+    click(centre(chart(frame)[55]))
+    click(centre(control(frame, "Массив1")), wait=0.8)
+    mark("mouse", t0, time.monotonic())
+    line = values(frame)
+
+    # Back to the chart with Shift+Tab, then step through the ten points.
+    t0 = time.monotonic()
+    sent = [key("shift+Tab")] + [key("Right") for _ in range(9)]
+    mark("steps", t0, time.monotonic())
+    steps_sent = sent
+
+    # At the edges a tick; Home and End sound their points.
+    t0 = time.monotonic()
+    key("Right"), key("Home"), key("Left"), key("End")
+    mark("edges", t0, time.monotonic())
+
+    # A press with Space plays nothing.
+    t0 = time.monotonic()
+    key("space", wait=0.6)
+    mark("press", t0, time.monotonic())
+
+    # P plays the series; the cursor stays on the last point.
+    t0 = time.monotonic()
+    key("p", wait=2.0)
+    mark("series", t0, time.monotonic())
+    check(focused(frame) == 9, "after P the cursor is on point %s, not 10" % focused(frame))
+
+    # Another key stops a series still playing: Space, which itself plays nothing.
+    t0 = time.monotonic()
+    key("p", wait=0.45)
+    stopped = key("space", wait=1.6)
+    mark("stopped", t0, time.monotonic())
+
+    # M: silence, said aloud; M again: sound.
+    said_off = announced(lambda: key("m", wait=0.1))
+    t0 = time.monotonic()
+    key("Right"), key("Right"), key("p", wait=1.8), key("Left")
+    mark("muted", t0, time.monotonic())
+    said_on = announced(lambda: key("m", wait=0.1))
+    t0 = time.monotonic()
+    key("Right", wait=0.5)
+    mark("unmuted", t0, time.monotonic())
+
+    # A grid, by the mouse: silent; then its first line, its first column and
+    # the edge above the first line.
+    t0 = time.monotonic()
+    click(centre(control(frame, "Массив2")), wait=0.8)
+    mark("grid mouse", t0, time.monotonic())
+    grid = values(frame)
+    t0 = time.monotonic()
+    key("shift+Tab"), key("shift+Tab")
+    key("p", wait=2.0)
+    key("shift+p", wait=2.0)
+    key("Up"), key("Down")
+    mark("grid", t0, time.monotonic())
+
+    recorder.stop()
+    audio, heard = recorder.audio, {}
+    for name, (a, b) in marks.items():
+        heard[name] = sounds(recorder.between(a, b), a)
+    length = len(audio) / RATE
+    print("recorded %.2f s; from the first chunk to the last %.2f s; chunks within %+.1f to %+.1f ms of the clock" %
+          (length, recorder.arrivals[-1][0] - recorder.arrivals[0][0], *(1000 * d for d in recorder.spread)))
+
+    for quiet in ("mouse", "press", "muted", "grid mouse"):
+        check(not heard[quiet], "%s: sounds where there should be none: %s" % (quiet, heard[quiet]))
+        piece = recorder.between(*marks[quiet])
+        check(len(piece) > 0 and np.max(np.abs(piece)) == 0, "%s: the recording is not silent" % quiet)
+
+    one_d = list(zip(line, xs(10)))
+    tones_follow(heard["steps"], one_d, "stepping", latencies, steps_sent)
+    edges = heard["edges"]
+    check(len(edges) == 4 and is_tick(edges[0]) and is_tick(edges[2]) and edges[1][2] > 0 and edges[3][2] > 0,
+          "edges: a tick, a tone, a tick, a tone expected: %s" % edges)
+    if len(edges) == 4:
+        check(edges[0][3] > 50 and edges[2][3] < -50, "the ticks are not placed at their edges: %s" % edges)
+        tones_follow([edges[1], edges[3]], [one_d[0], one_d[9]], "Home and End")
+    series = tones_follow(heard["series"], one_d, "P")
+    starts = [s[0] for s in series]
+    if len(series) == 10:
+        gaps = np.diff(starts)
+        check(all(abs(g - 0.160) < 0.003 for g in gaps), "P: tones not 160 ms apart: %s" % gaps)
+        check(all(abs(s[1] - 0.120) < 0.003 for s in series), "P: tones not 120 ms long")
+        latencies.append(starts[0] - marks["series"][0])
+    got = heard["stopped"]
+    check(2 <= len(got) <= 4 and not [s for s in got if s[0] > stopped],
+          "a key during a series: sounds after it, or not 2 to 4 tones before it: %s" % got)
+    if got:
+        ended = got[-1][0] + got[-1][1] - stopped
+        print("a key stops a series %.1f ms after it is sent" % (ended * 1000))
+        check(ended < 0.06, "the series went on for %.0f ms after a key" % (ended * 1000))
+    check(said_off == ["Звук выключен"] and said_on == ["Звук включён"], "M said %s, then %s" % (said_off, said_on))
+    tones_follow(heard["unmuted"], [one_d[9]], "after M again")
+
+    grid_x = xs(100)
+    g = heard["grid"]
+    want = [(grid[0], grid_x[0])] + [(grid[k], grid_x[k]) for k in range(10)] + \
+           [(grid[10 * j], grid_x[10 * j]) for j in range(10)]
+    tonal = [s for s in g if s[2] > 0]
+    tones_follow(tonal[:len(want)], want, "grid: focus, P, Shift+P")
+    check(len(g) == len(want) + 2 and is_tick(g[-2]) and g[-1][2] > 0
+          and abs(g[-1][2] / pitch(grid[10]) - 1) < 0.01,
+          "grid: Up on the first line a tick, Down the next line's tone: %s" % g[len(want):])
+
+    late = np.array(latencies) * 1000
+    print("latency from key to sound: median %.1f ms, worst %.1f ms, over %d keys" %
+          (np.median(late), np.max(late), len(late)))
+    check(np.max(late) <= 50, "latency over 50 ms: %s" % late)
+    summary.append("ten tones follow the values; balance left to right; P, Shift+P, edges, M, mouse silent")
+
+    if mode == "record":
+        keep(recorder, marks["series"], line)
+
+    # The server goes away while a series plays: the window goes on, and says so once.
+    key("p", wait=0.3)
+    os.kill(int(os.environ["pulse_pid"]), signal.SIGTERM)
+    time.sleep(0.5)
+    for name in ("Right", "Right", "p", "m", "m", "Left"):
+        key(name, wait=0.2)
+    here = focused(frame)
+    check(app.poll() is None, "the window ended when the sound server went away")
+    check(here == 11, "after the server went away the cursor is on point %s, not 12" % here)
+    lines = stderr_lines(app)
+    check(len(lines) <= 1, "more than one line on standard error: %s" % lines)
+    print("server stopped while a series played: the window goes on; standard error: %s" % lines)
+    os.kill(app.program, signal.SIGTERM)
+    app.wait(timeout=10)
+
+    # No server at all: an empty runtime directory and no address.
+    empty = os.path.join(SESSION, "empty")
+    os.makedirs(empty, mode=0o700, exist_ok=True)
+    env = {"XDG_RUNTIME_DIR": empty}
+    os.environ.pop("PULSE_SERVER", None)
+    trace = os.path.join(SESSION, "strace.txt")
+    app, frame = start(env, trace)
+    click(centre(control(frame, "Массив1")))
+    for name in ("shift+Tab", "Right", "Right", "p", "Right", "m", "m", "Left", "End", "Right"):
+        key(name, wait=0.2)
+    time.sleep(1)
+    here = focused(frame)
+    check(here == 9, "without a server the cursor is on point %s, not 10" % here)
+    check(app.poll() is None, "the window ended without a sound server")
+    lines = stderr_lines(app)
+    check(len(lines) <= 1, "without a server, standard error says %s" % lines)
+    traced = open(trace).read().splitlines()
+    tries = [t for t in traced if "connect(" in t and "pulse" in t]
+    spawned = [t for t in traced if "execve(" in t and "pulseaudio" in t]
+    check(not spawned, "it started a sound server: %s" % spawned)
+    check(1 <= len(tries) <= 3, "it tried the server %d times: %s" % (len(tries), tries))
+    print("no server: the window works; %d connection attempt(s); standard error: %s" % (len(tries), lines))
+    os.kill(app.program, signal.SIGTERM)
+    app.wait(timeout=10)
+
+    if faults:
+        sys.exit(1)
+    print("sound: " + "; ".join(summary))
+
+
+def keep(recorder, span, line):
+    """The series as a sound file and its spectrogram, for the README."""
+    a, b = span
+    piece = recorder.between(a, b)
+    heard = sounds(piece, a)
+    first = recorder.frame(heard[0][0]) - RATE // 20
+    last = recorder.frame(heard[-1][0] + heard[-1][1]) + RATE // 20
+    raw = os.path.join(SESSION, "series.raw")
+    recorder.audio[first:last].astype("<i2").tofile(raw)
+    common = ["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", raw]
+    subprocess.run(common + ["docs/series.ogg"], check=True, timeout=30)
+    subprocess.run(common + ["-n", "remix", "1,2", "rate", "4k", "spectrogram", "-x", "800", "-y", "257", "-z", "80",
+                             "-t", "P: " + " ".join(str(v) for v in line), "-o", "docs/series-spectrogram.png"],
+                   check=True, timeout=30)
+    print("kept docs/series.ogg and docs/series-spectrogram.png: values", line)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "check")

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Hears the real window: a private PulseAudio server with a null sink, the
+# window under Xvfb with its accessibility bus, keys and clicks through
+# xdotool, and scripts/sound-check.py recording the sink's monitor and
+# finding the tones in it. Then the same window without a sound server, and
+# with the server killed while a series plays.
+#   sound-check.sh [check]   checks, prints the figures, exits 1 on a fault
+#   sound-check.sh record    also writes docs/series.ogg and docs/series-spectrogram.png
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-check}
+scripts/install-deps.sh xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi \
+    pulseaudio pulseaudio-utils python3-numpy sox libsox-fmt-base libpulse-dev imagemagick
+build=${BUILD:-build}
+[ -x "$build/minmax-trainer" ] || { cmake -S . -B "$build" >/dev/null && cmake --build "$build" -j"$(nproc)" >/dev/null; }
+program=$(realpath "$build/minmax-trainer")
+
+session=$(mktemp -d)
+export HOME=$session XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/config XDG_DATA_HOME=$session/data
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null || true; done
+    sleep 0.2
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    rm -rf "$session"
+}
+trap cleanup EXIT
+
+. scripts/xvfb.sh
+start_xvfb 1280x800x24
+pids+=("$xvfb_pid")
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+
+start_pulse() {
+    # Only the modules named here: no device, no suspending an idle sink.
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$session/pulse.log" \
+        --load="module-null-sink sink_name=chart rate=48000 channels=2" \
+        --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse/native auth-anonymous=1" >/dev/null 2>&1 &
+    pulse_pid=$!
+    pids+=("$pulse_pid")
+    for _ in $(seq 100); do
+        timeout 2 pactl info >/dev/null 2>&1 && return 0
+        kill -0 "$pulse_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "sound-check: PulseAudio did not start:" >&2
+    cat "$session/pulse.log" >&2
+    return 1
+}
+mkdir -p "$XDG_RUNTIME_DIR/pulse"
+export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+start_pulse
+export pulse_pid
+
+# Debian's own Python, which has the AT-SPI bindings and numpy.
+export PROGRAM=$program SESSION=$session
+echo "DISPLAY=$DISPLAY"; xdpyinfo >/dev/null && echo x-ok; timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode"
