@@ -96,19 +96,34 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
 void PictureWidget::keyPressEvent(QKeyEvent *event)
 {
     const int count = int(plotted.size());
+    const bool plain = event->modifiers() == Qt::NoModifier, shifted = event->modifiers() == Qt::ShiftModifier;
     showFocusMark(true);
+    if (!(event->key() == Qt::Key_P && (plain || shifted)))
+        sound.stop();
     switch (event->key()) {
-    case Qt::Key_Left: moveTo(at - 1); break;
-    case Qt::Key_Right: moveTo(at + 1); break;
-    case Qt::Key_Home: moveTo(0); break;
-    case Qt::Key_End: moveTo(count - 1); break;
+    case Qt::Key_Left: step(at - 1); break;
+    case Qt::Key_Right: step(at + 1); break;
+    case Qt::Key_Home: step(0); break;
+    case Qt::Key_End: step(count - 1); break;
     // A grid is printed ten to a line; in a row of ten there is no line above or below.
-    case Qt::Key_Up: moveTo(at - 10); break;
-    case Qt::Key_Down: moveTo(at + 10); break;
+    case Qt::Key_Up: step(at - 10); break;
+    case Qt::Key_Down: step(at + 10); break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: pressPoint(at, 1); break;
     case Qt::Key_Menu: pressPoint(at, 2); break;
+    case Qt::Key_P:
+        if (plain || shifted)
+            playSeries(shifted);
+        else
+            Canvas::keyPressEvent(event);
+        break;
+    case Qt::Key_M:
+        if (plain && announce)
+            announce(sound.toggle() ? "Звук включён" : "Звук выключен");
+        else
+            Canvas::keyPressEvent(event);
+        break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
             pressPoint(at, 2);
@@ -134,6 +149,27 @@ bool PictureWidget::moveTo(int index)
     return true;
 }
 
+void PictureWidget::step(int index)
+{
+    if (plotted.empty())
+        return;
+    if (moveTo(index))
+        sound.point(place(at));
+    else
+        sound.edge(plotted[size_t(at)].x);
+}
+
+void PictureWidget::playSeries(bool column)
+{
+    const int count = int(plotted.size());
+    std::vector<sound::Place> places;
+    // A single line has one point in each column.
+    for (int k = 0; k < count; ++k)
+        if (count <= 10 ? !column || k == at : column ? k % 10 == at % 10 : k / 10 == at / 10)
+            places.push_back(place(k));
+    sound.series(places);
+}
+
 // Where nothing is plotted, a key presses at the origin.
 void PictureWidget::pressPoint(int index, std::int16_t button)
 {
@@ -146,8 +182,11 @@ void PictureWidget::pressPoint(int index, std::int16_t button)
 // Only the focus mark changes: Qt's own handlers would repaint the whole chart.
 void PictureWidget::focusInEvent(QFocusEvent *event)
 {
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
         keyboardUse = true;
+        if (!plotted.empty())
+            sound.point(place(at));
+    }
     update(focusMark());
     // After the chart box's own focus event: the point under the cursor is what has the focus.
     QMetaObject::invokeMethod(this, &PictureWidget::tellFocus, Qt::QueuedConnection);
@@ -155,6 +194,7 @@ void PictureWidget::focusInEvent(QFocusEvent *event)
 
 void PictureWidget::focusOutEvent(QFocusEvent *)
 {
+    sound.stop();
     update(focusMark());
     keyboardUse = false;
 }

@@ -4,9 +4,11 @@
 
 #include "platform/canvas.h"
 #include "platform/chart_point.h"
+#include "platform/sound_output.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -27,6 +29,8 @@ public:
     const std::vector<ChartPoint> &points() const { return plotted; }
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
+    // Has assistive technology say a text.
+    std::function<void(const std::string &text)> announce;
 
     // The index among the points of the one the cursor is on; 0 with none.
     int cursor() const { return at; }
@@ -58,10 +62,16 @@ private:
     QRect focusMark() const;
     void showFocusMark(bool shown);
     void tellFocus();
+    // A key that moves the cursor sounds the point it reaches, or a tick where it cannot go.
+    void step(int index);
+    // P plays the cursor's printed line, Shift+P its column.
+    void playSeries(bool column);
+    sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
 
     std::vector<ChartPoint> plotted;
     int at = 0;
     bool keyboardUse = false;
+    ChartSound sound;
 };
 
 } // namespace platform

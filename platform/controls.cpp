@@ -178,7 +178,10 @@ Image::Image(Window &window, const Design &design, const char *picture)
     widget()->lower();
 }
 
-PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new PictureWidget(window.widget()), design) {}
+PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new PictureWidget(window.widget()), design)
+{
+    box->announce = [&window](const std::string &text) { window.announce(text); };
+}
 
 PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(widget, design), Surface(widget), box(widget)
 {

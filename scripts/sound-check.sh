@@ -59,4 +59,4 @@ export pulse_pid
 
 # Debian's own Python, which has the AT-SPI bindings and numpy.
 export PROGRAM=$program SESSION=$session
-echo "DISPLAY=$DISPLAY"; xdpyinfo >/dev/null && echo x-ok; timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode"
+timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode"
