@@ -6,6 +6,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #define EXPORTED __attribute__((visibility("default")))
@@ -37,7 +38,10 @@ void giveUp(minmax_sound *output, int error)
     output->dead = true;
     output->queued.clear();
     output->at = 0;
-    std::fprintf(stderr, "minmax-trainer: no sound: %s\n", pa_strerror(error));
+    // Once for the whole program, however many outputs it makes.
+    static std::atomic_flag told;
+    if (!told.test_and_set())
+        std::fprintf(stderr, "minmax-trainer: no sound: %s\n", pa_strerror(error));
 }
 
 // Called with the main loop locked.

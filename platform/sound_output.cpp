@@ -7,6 +7,7 @@
 #include <QLibrary>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -39,23 +40,28 @@ void SoundOutput::Loaded::load(const QStringList &candidates)
         if (error.isEmpty())
             error = library.errorString();
     }
-    auto open = reinterpret_cast<minmax_sound_open_t>(library.resolve("minmax_sound_open"));
-    minmax_sound *opened = nullptr;
+    const auto open = reinterpret_cast<minmax_sound_open_t>(library.resolve("minmax_sound_open"));
+    const auto playing = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_play"));
+    const auto stopping = reinterpret_cast<minmax_sound_stop_t>(library.resolve("minmax_sound_stop"));
+    const auto closing = reinterpret_cast<minmax_sound_close_t>(library.resolve("minmax_sound_close"));
+    const bool whole = open && playing && stopping && closing;
+    minmax_sound *opened = whole ? open("minmax-trainer") : nullptr;
+    if (library.isLoaded())
+        error = whole ? QStringLiteral("the sound server's client library did not start") : library.errorString();
+
     std::lock_guard lock(guard);
-    play = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_play"));
-    stop = reinterpret_cast<minmax_sound_stop_t>(library.resolve("minmax_sound_stop"));
-    close = reinterpret_cast<minmax_sound_close_t>(library.resolve("minmax_sound_close"));
-    if (open && play && stop && close)
-        opened = open("minmax-trainer");
     if (!opened) {
-        if (library.isLoaded())
-            error = library.errorString();
-        std::fprintf(stderr, "minmax-trainer: no sound: %s\n", qPrintable(error));
+        static std::atomic_flag told;
+        if (!told.test_and_set())
+            std::fprintf(stderr, "minmax-trainer: no sound: %s\n", qPrintable(error));
         failed = true;
         pending.clear();
         return;
     }
     output = opened;
+    play = playing;
+    stop = stopping;
+    close = closing;
     if (!pending.empty())
         play(output, pending.data(), pending.size());
     pending.clear();

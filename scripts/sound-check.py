@@ -24,6 +24,7 @@ SESSION = os.environ["SESSION"]
 # The AT-SPI library may drop DISPLAY from the environment: keep it for the tools.
 DISPLAY = os.environ["DISPLAY"]
 faults = []
+figures = []
 
 
 def fail(message):
@@ -139,6 +140,36 @@ def frequency(s):
     if np.std(periods) > 0.05 * np.mean(periods):
         return 0
     return RATE * (len(at) - 1) / (at[-1] - at[0])
+
+
+def sound_seconds(tone):
+    """How long after a key its tone may still sound: the tone, and a margin
+    for the way to the sink."""
+    return tone + 0.06
+
+
+def steady_from(audio, hz):
+    """Seconds from the start of the piece to where its pitch is hz and stays so."""
+    s = audio[:, 0] if np.sum(audio[:, 0] ** 2) >= np.sum(audio[:, 1] ** 2) else audio[:, 1]
+    up = np.flatnonzero((s[:-1] < 0) & (s[1:] >= 0))
+    if len(up) < 10:
+        return None
+    at = up + s[up] / (s[up] - s[up + 1])
+    good = np.abs(RATE / np.diff(at) / hz - 1) < 0.01
+    # From the last crossing that is off pitch, leaving out the release.
+    body = good[:-3]
+    bad = np.flatnonzero(~body)
+    first = bad[-1] + 1 if len(bad) else 0
+    return at[first] / RATE if first < len(body) else None
+
+
+def sink_block_ms():
+    info = subprocess.run(["pactl", "list", "sinks"], capture_output=True, text=True, timeout=10).stdout
+    for line in info.splitlines():
+        if line.strip().startswith("Latency:"):
+            # "Latency: 1234 usec, configured 5000 usec"
+            return int(line.split("configured")[1].split()[0]) / 1000
+    return 0.0
 
 
 # --- the window --------------------------------------------------------------
@@ -263,6 +294,13 @@ def child_of(pid):
     fail("strace started no program")
 
 
+def loaded(pid):
+    """The sound libraries that the program has mapped."""
+    with open("/proc/%d/maps" % pid) as maps:
+        names = {line.split()[-1].rsplit("/", 1)[-1] for line in maps if "/" in line}
+    return sorted(n for n in names if n.startswith(("minmax-trainer-sound", "libpulse.so")))
+
+
 def stderr_lines(process):
     with open(process.err) as err:
         return [line for line in err.read().splitlines() if line.strip()]
@@ -297,6 +335,7 @@ def main(mode):
     recorder = Recorder()
     marks = {}
     latencies = []
+    cut = []
 
     def mark(name, t0, t1):
         marks[name] = (t0, t1)
@@ -316,32 +355,39 @@ def main(mode):
     click(centre(control(frame, "Массив1")), wait=0.8)
     mark("mouse", t0, time.monotonic())
     line = values(frame)
+    check(not loaded(app.program), "the sound module or the sound server's library is loaded before a key: %s"
+          % loaded(app.program))
 
     # Back to the chart with Shift+Tab, then step through the ten points.
     t0 = time.monotonic()
     sent = [key("shift+Tab")] + [key("Right") for _ in range(9)]
     mark("steps", t0, time.monotonic())
     steps_sent = sent
+    check(len(loaded(app.program)) == 2, "after the first key: %s" % loaded(app.program))
 
     # At the edges a tick; Home and End sound their points.
     t0 = time.monotonic()
     key("Right"), key("Home"), key("Left"), key("End")
     mark("edges", t0, time.monotonic())
 
-    # A press with Space plays nothing.
-    t0 = time.monotonic()
-    key("space", wait=0.6)
-    mark("press", t0, time.monotonic())
-
+    if mode == "record":
+        box = chart(frame).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (box.width, box.height, box.x, box.y),
+                        "+repage", "docs/series-chart.png"], check=True, timeout=30, env=x11())
     # P plays the series; the cursor stays on the last point.
     t0 = time.monotonic()
     key("p", wait=2.0)
     mark("series", t0, time.monotonic())
     check(focused(frame) == 9, "after P the cursor is on point %s, not 10" % focused(frame))
 
+    # A press with Space plays nothing.
+    t0 = time.monotonic()
+    key("space", wait=0.6)
+    mark("press", t0, time.monotonic())
+
     # Another key stops a series still playing: Space, which itself plays nothing.
     t0 = time.monotonic()
-    key("p", wait=0.45)
+    key("p", wait=0.38)
     stopped = key("space", wait=1.6)
     mark("stopped", t0, time.monotonic())
 
@@ -354,6 +400,12 @@ def main(mode):
     t0 = time.monotonic()
     key("Right", wait=0.5)
     mark("unmuted", t0, time.monotonic())
+
+    # Fast arrowing: each tone cuts the last one short, nothing queues up.
+    t0 = time.monotonic()
+    fast = [key(name, wait=0.06) for name in ("Left", "Left", "Left", "Right", "Left", "Left")]
+    time.sleep(0.6)
+    mark("fast", t0, time.monotonic())
 
     # A grid, by the mouse: silent; then its first line, its first column and
     # the edge above the first line.
@@ -368,10 +420,13 @@ def main(mode):
     key("Up"), key("Down")
     mark("grid", t0, time.monotonic())
 
+    block = sink_block_ms()
     recorder.stop()
     audio, heard = recorder.audio, {}
     for name, (a, b) in marks.items():
-        heard[name] = sounds(recorder.between(a, b), a)
+        # The next part's first key follows at once, and the recording's clock
+        # is good to a few milliseconds: leave its last moment out.
+        heard[name] = sounds(recorder.between(a, b - 0.03), a)
     length = len(audio) / RATE
     print("recorded %.2f s; from the first chunk to the last %.2f s; chunks within %+.1f to %+.1f ms of the clock" %
           (length, recorder.arrivals[-1][0] - recorder.arrivals[0][0], *(1000 * d for d in recorder.spread)))
@@ -401,10 +456,25 @@ def main(mode):
           "a key during a series: sounds after it, or not 2 to 4 tones before it: %s" % got)
     if got:
         ended = got[-1][0] + got[-1][1] - stopped
-        print("a key stops a series %.1f ms after it is sent" % (ended * 1000))
+        figures.append("a key in the middle of a series tone: silence %.1f ms after the key" % (ended * 1000))
         check(ended < 0.06, "the series went on for %.0f ms after a key" % (ended * 1000))
+        check(got[-1][1] < 0.115, "the series tone the key fell in was not cut short: %s" % (got[-1],))
     check(said_off == ["Звук выключен"] and said_on == ["Звук включён"], "M said %s, then %s" % (said_off, said_on))
     tones_follow(heard["unmuted"], [one_d[9]], "after M again")
+
+    run = heard["fast"]
+    if run:
+        # The cursor went from the last point to the sixth: its tone ends the run.
+        over = run[-1][0] + run[-1][1] - fast[-1]
+        figures.append("six keys 60 ms apart: the sound is over %.0f ms after the last key" % (over * 1000))
+        check(over < sound_seconds(0.150), "fast arrowing: sound went on %.0f ms after the last key" % (over * 1000))
+        steady = steady_from(recorder.between(fast[-1], fast[-1] + 0.3), pitch(line[5]))
+        if steady is not None:
+            cut.append(steady)
+        check(steady is not None and steady < 0.05,
+              "fast arrowing: the last key's point does not sound within 50 ms: %s" % steady)
+    else:
+        check(False, "fast arrowing: no sound")
 
     grid_x = xs(100)
     g = heard["grid"]
@@ -417,23 +487,39 @@ def main(mode):
           "grid: Up on the first line a tick, Down the next line's tone: %s" % g[len(want):])
 
     late = np.array(latencies) * 1000
-    print("latency from key to sound: median %.1f ms, worst %.1f ms, over %d keys" %
-          (np.median(late), np.max(late), len(late)))
-    check(np.max(late) <= 50, "latency over 50 ms: %s" % late)
+    figures.append("from a key to its first sample in the sink, with nothing playing: median %.1f ms, worst %.1f ms "
+                   "over %d keys (the recording's clock is good to %+.1f/%+.1f ms, the sink's blocks are %.1f ms)" %
+                   (np.median(late), np.max(late), len(late), 1000 * recorder.spread[0], 1000 * recorder.spread[1],
+                    block))
+    if cut:
+        figures.append("with a tone playing, from the key to the new tone's steady pitch (past the old one's 5 ms fade "
+                       "and its own attack): %.1f ms" % (1000 * cut[0]))
+    check(np.max(late) + block + 1000 * recorder.spread[1] <= 50, "latency over 50 ms: %s" % late)
     summary.append("ten tones follow the values; balance left to right; P, Shift+P, edges, M, mouse silent")
 
     if mode == "record":
         keep(recorder, marks["series"], line)
 
+    # A server that hangs while a series plays: the keys work as before.
+    pulse = int(os.environ["pulse_pid"])
+    key("p", wait=0.3)
+    os.kill(pulse, signal.SIGSTOP)
+    for name in ("Home", "Right", "p", "Right", "Right", "Left"):
+        key(name, wait=0.1)
+    here = focused(frame)
+    check(here == 2, "with the server hanging the cursor is on point %s, not 3" % here)
+    os.kill(pulse, signal.SIGCONT)
+    time.sleep(0.5)
+
     # The server goes away while a series plays: the window goes on, and says so once.
     key("p", wait=0.3)
-    os.kill(int(os.environ["pulse_pid"]), signal.SIGTERM)
+    os.kill(pulse, signal.SIGTERM)
     time.sleep(0.5)
     for name in ("Right", "Right", "p", "m", "m", "Left"):
         key(name, wait=0.2)
     here = focused(frame)
     check(app.poll() is None, "the window ended when the sound server went away")
-    check(here == 11, "after the server went away the cursor is on point %s, not 12" % here)
+    check(here == 3, "after the server went away the cursor is on point %s, not 4" % here)
     lines = stderr_lines(app)
     check(len(lines) <= 1, "more than one line on standard error: %s" % lines)
     print("server stopped while a series played: the window goes on; standard error: %s" % lines)
@@ -465,6 +551,8 @@ def main(mode):
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
+    for line in figures:
+        print(line)
     if faults:
         sys.exit(1)
     print("sound: " + "; ".join(summary))
@@ -481,7 +569,7 @@ def keep(recorder, span, line):
     recorder.audio[first:last].astype("<i2").tofile(raw)
     common = ["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", raw]
     subprocess.run(common + ["docs/series.ogg"], check=True, timeout=30)
-    subprocess.run(common + ["-n", "remix", "1,2", "rate", "4k", "spectrogram", "-x", "800", "-y", "257", "-z", "80",
+    subprocess.run(common + ["-n", "remix", "1,2", "rate", "2400", "spectrogram", "-x", "800", "-y", "241", "-z", "80",
                              "-t", "P: " + " ".join(str(v) for v in line), "-o", "docs/series-spectrogram.png"],
                    check=True, timeout=30)
     print("kept docs/series.ogg and docs/series-spectrogram.png: values", line)

@@ -22,6 +22,8 @@ test -x "$staging/bin/minmax-trainer"
 # Assistive technology sees the chart's points and hears a judged press,
 # through the real AT-SPI bus.
 BUILD=build-test scripts/orca-transcript.sh check
+# The chart's sounds, heard in the real window through a private sound server.
+BUILD=build-test scripts/sound-check.sh
 
 # It packages, passes Debian's checks, installs and starts on X and Wayland as
 # a school's administrator would have it, and is removed again: the machine's

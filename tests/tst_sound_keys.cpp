@@ -1,0 +1,138 @@
+// The chart's sound keys in the window, with no sound server to hear them.
+#include "chart.h"
+#include "platform/chart_box.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+QStringList said;
+
+void capture(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+        said << iface->text(QAccessible::Name);
+}
+
+// The sound libraries this process has mapped.
+QStringList soundLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        for (const char *name : {"/minmax-trainer-sound.so", "/libpulse.so"})
+            if (line.contains(name) && !found.contains(QLatin1String(name)))
+                found << QLatin1String(name);
+    return found;
+}
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Key>)
+
+class SoundKeysTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { said.clear(); freshRandom(); }
+    void mouseNeverReachesForSound();
+    void soundKeysLeaveTheExerciseAlone_data();
+    void soundKeysLeaveTheExerciseAlone();
+    void mSaysWhetherSoundIsOn();
+};
+
+void SoundKeysTest::initTestCase()
+{
+    QAccessible::installUpdateHandler(capture);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+}
+
+// Runs first: nothing before it in this process has made a sound.
+void SoundKeysTest::mouseNeverReachesForSound()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    click(form.Command1);
+    pressChart(form, geometry::oneDimX(1), form.arr1(1));
+    pressChart(form, geometry::oneDimX(4), form.arr1(4), Qt::RightButton);
+    click(form.Command2);
+    pressChart(form, geometry::twoDimX(55), form.arr1(55));
+    click(form.Command1);
+    QTest::qWait(50);
+    QCOMPARE(soundLibraries(), QStringList());
+    // The first key that needs a sound loads the module, off the event loop.
+    QTest::keyClick(form.Picture1.widget(), Qt::Key_Right);
+    QTRY_COMPARE(soundLibraries().size(), 2);
+}
+
+void SoundKeysTest::soundKeysLeaveTheExerciseAlone_data()
+{
+    QTest::addColumn<bool>("twoDim");
+    QTest::addColumn<QList<Key>>("keys");
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("1D series, column, mute and back")
+        << false << QList<Key>{{Qt::Key_P, none}, {Qt::Key_P, shift}, {Qt::Key_M, none}, {Qt::Key_P, none}, {Qt::Key_M, none}};
+    QTest::newRow("1D edges: Left on the first point, Up and Down on the only line")
+        << false << QList<Key>{{Qt::Key_Left, none}, {Qt::Key_Up, none}, {Qt::Key_Down, none}};
+    QTest::newRow("2D line and column")
+        << true << QList<Key>{{Qt::Key_P, none}, {Qt::Key_P, shift}, {Qt::Key_M, none}, {Qt::Key_M, none}};
+    QTest::newRow("2D edges: Up on the first line, Left on the first point")
+        << true << QList<Key>{{Qt::Key_Up, none}, {Qt::Key_Left, none}};
+}
+
+// They draw nothing, judge nothing and leave the cursor where it was.
+void SoundKeysTest::soundKeysLeaveTheExerciseAlone()
+{
+    QFETCH(bool, twoDim);
+    QFETCH(QList<Key>, keys);
+    Form1 form;
+    showAt(form, 1000, 600);
+    twoDim ? form.Command2_Click() : form.Command1_Click();
+    QWidget *chart = form.Picture1.widget();
+    QTest::keyClick(chart, Qt::Key_Home);
+    const QImage before = chartImage(form);
+    const QString verdict = QString::fromStdString(form.Label2.caption());
+    for (const Key &k : keys)
+        QTest::keyClick(chart, k.key, k.modifiers);
+    QCOMPARE(chartImage(form), before);
+    QCOMPARE(QString::fromStdString(form.Label2.caption()), verdict);
+    QCOMPARE(form.correct, 0.0);
+    QCOMPARE(form.errors, Integer(0));
+    // Still on the first point: one step right presses the second.
+    QSignalSpy presses(static_cast<platform::PictureWidget *>(chart), &platform::PictureWidget::pressedAt);
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), twoDim ? geometry::twoDimX(2) : geometry::oneDimX(2));
+}
+
+void SoundKeysTest::mSaysWhetherSoundIsOn()
+{
+    Form1 form;
+    showAt(form, 1000, 600);
+    QWidget *chart = form.Picture1.widget();
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(chart, Qt::Key_M);
+    QTest::keyClick(chart, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(said, (QStringList{"Звук выключен", "Звук включён", "Звук выключен"}));
+}
+
+QTEST_MAIN(SoundKeysTest)
+#include "tst_sound_keys.moc"
