@@ -11,7 +11,6 @@ import os
 import signal
 import subprocess
 import sys
-import threading
 import time
 
 import numpy as np
@@ -44,12 +43,30 @@ def pitch(value):
 
 # --- the recording -----------------------------------------------------------
 
+# Runs in a process of its own, so that nothing in this one delays the stamps.
+STAMPER = """
+import os, sys, time
+fd, out, stamps, size = sys.stdin.fileno(), open(sys.argv[1], "wb"), open(sys.argv[2], "w"), 0
+while True:
+    data = os.read(fd, 65536)
+    now = time.monotonic()
+    if not data:
+        break
+    out.write(data)
+    size += len(data)
+    stamps.write("%.6f %d\\n" % (now, size // 4))
+out.close()
+stamps.close()
+"""
+
+
 class Recorder:
-    """Records the null sink's monitor. The server plays a stream of silence
-    into the sink all along, so that the sink never stops and the place of a
-    sample in the recording tells the time it left the server."""
+    """Records the null sink's monitor. A stream of silence plays into the
+    sink all along, so that the sink never stops and the place of a sample in
+    the recording tells the time it left the server."""
 
     def __init__(self):
+        self.raw, self.stamps = os.path.join(SESSION, "monitor.raw"), os.path.join(SESSION, "stamps.txt")
         self.silence = subprocess.Popen(
             ["pacat", "--playback", "-d", "chart", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
              "--latency-msec=5"], stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
@@ -57,49 +74,42 @@ class Recorder:
         self.parec = subprocess.Popen(
             ["parec", "-d", "chart.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
              "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.chunks = []
-        self.arrivals = []  # (time it arrived, frames up to its end)
-        self.size = 0
-        self.thread = threading.Thread(target=self.read, daemon=True)
-        self.thread.start()
+        self.stamper = subprocess.Popen(["/usr/bin/python3", "-c", STAMPER, self.raw, self.stamps],
+                                        stdin=self.parec.stdout)
+        self.parec.stdout.close()
         deadline = time.monotonic() + 5
-        while self.size < RATE // 5:
+        while not os.path.exists(self.raw) or os.path.getsize(self.raw) < RATE // 5:
             if time.monotonic() > deadline:
                 fail("the null sink's monitor gives no samples")
             time.sleep(0.01)
-
-    def read(self):
-        fd = self.parec.stdout.fileno()
-        while True:
-            data = os.read(fd, 4096)
-            now = time.monotonic()
-            if not data:
-                return
-            self.chunks.append(data)
-            self.size += len(data)
-            self.arrivals.append((now, self.size // 4))
 
     def stop(self):
         for process in (self.parec, self.silence):
             if process.poll() is None:
                 process.terminate()
-        self.thread.join(timeout=3)
-        for process in (self.parec, self.silence):
+        for process in (self.parec, self.silence, self.stamper):
             try:
                 process.wait(timeout=3)
             except subprocess.TimeoutExpired:
                 process.kill()
-        raw = b"".join(self.chunks)
+        raw = open(self.raw, "rb").read()
         self.audio = np.frombuffer(raw[:len(raw) // 4 * 4], dtype="<i2").reshape(-1, 2).astype(float)
-        # When the first sample was made, as each chunk's arrival tells it: the
-        # sink makes its samples a little ahead in blocks, and they come with
-        # a delay, so take the middle and say how far the chunks spread.
-        starts = np.array([t - frames / RATE for t, frames in self.arrivals[len(self.arrivals) // 10:]])
-        self.start = float(np.median(starts))
-        self.spread = (float(np.percentile(starts, 5)) - self.start, float(np.percentile(starts, 95)) - self.start)
+        self.arrivals = [(float(t), int(n)) for t, n in (line.split() for line in open(self.stamps))]
+        # When each chunk's first sample was made, as its arrival tells it.
+        # The sink makes its samples ahead of time by an amount that shifts by
+        # a few milliseconds as streams come and go: read the clock from the
+        # chunks of the second around a moment, the middle of them.
+        self.times = np.array([t for t, _ in self.arrivals])
+        self.starts = self.times - np.array([frames for _, frames in self.arrivals]) / RATE
+        offsets = [s - self.origin(t) for t, s in zip(self.times[::50], self.starts[::50])]
+        self.spread = (float(np.percentile(offsets, 5)), float(np.percentile(offsets, 95)))
+
+    def origin(self, t):
+        a, b = np.searchsorted(self.times, (t - 0.5, t + 0.5))
+        return float(np.median(self.starts[a:b] if b > a else self.starts))
 
     def frame(self, t):
-        return max(0, min(len(self.audio), int(round((t - self.start) * RATE))))
+        return max(0, min(len(self.audio), int(round((t - self.origin(t)) * RATE))))
 
     def between(self, t0, t1):
         return self.audio[self.frame(t0):self.frame(t1)]
