@@ -1,5 +1,6 @@
 // The chart's sound keys in the window, with no sound server to hear them.
 #include "chart.h"
+#include "platform/accessibility.h"
 #include "platform/chart_box.h"
 
 #include <QAccessible>
@@ -51,7 +52,7 @@ class SoundKeysTest : public QObject
 
 private slots:
     void initTestCase();
-    void init() { said.clear(); freshRandom(); }
+    void init() { said.clear(); }
     void mouseNeverReachesForSound();
     void soundKeysLeaveTheExerciseAlone_data();
     void soundKeysLeaveTheExerciseAlone();
@@ -60,6 +61,7 @@ private slots:
 
 void SoundKeysTest::initTestCase()
 {
+    platform::installAccessibility();
     QAccessible::installUpdateHandler(capture);
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
 }
@@ -67,7 +69,7 @@ void SoundKeysTest::initTestCase()
 // Runs first: nothing before it in this process has made a sound.
 void SoundKeysTest::mouseNeverReachesForSound()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     click(form.Command1);
     pressChart(form, geometry::oneDimX(1), form.arr1(1));
@@ -102,7 +104,7 @@ void SoundKeysTest::soundKeysLeaveTheExerciseAlone()
 {
     QFETCH(bool, twoDim);
     QFETCH(QList<Key>, keys);
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     twoDim ? form.Command2_Click() : form.Command1_Click();
     QWidget *chart = form.Picture1.widget();
@@ -125,7 +127,7 @@ void SoundKeysTest::soundKeysLeaveTheExerciseAlone()
 
 void SoundKeysTest::mSaysWhetherSoundIsOn()
 {
-    Form1 form;
+    TestForm form;
     showAt(form, 1000, 600);
     QWidget *chart = form.Picture1.widget();
     for (int k = 0; k < 3; ++k)
