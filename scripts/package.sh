@@ -31,7 +31,7 @@ maintainer="MinMax Trainer"
 [ -z "${DEBEMAIL:-}" ] || maintainer="${DEBFULLNAME:-$maintainer} <$DEBEMAIL>"
 # The optimisation level comes from Debian's flags, not from the build type.
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
       -DMINMAX_PACKAGE_MAINTAINER="$maintainer" -DMINMAX_WERROR=ON -DMINMAX_TESTS=OFF >/dev/null
 cmake --build build-package -j"${JOBS:-$(nproc)}"
 rm -f build-package/minmax-trainer_*.deb
