@@ -57,6 +57,17 @@ export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 start_pulse
 export pulse_pid
 
+# How long the chart's key handler takes with the server, with the server
+# hanging (stopped), and with no server at all, beside the sound off.
+bench=$(dirname "$program")/bench-sound-keys
+if [ -x "$bench" ]; then
+    QT_QPA_PLATFORM=offscreen timeout 60 "$bench" "server running"
+    kill -STOP "$pulse_pid"
+    QT_QPA_PLATFORM=offscreen timeout 60 "$bench" "server hanging" || echo "sound-check: the handler bench failed with the server hanging" >&2
+    kill -CONT "$pulse_pid"
+    PULSE_SERVER=unix:$session/nowhere QT_QPA_PLATFORM=offscreen timeout 60 "$bench" "no server" 2>/dev/null
+fi
+
 # Debian's own Python, which has the AT-SPI bindings and numpy.
 export PROGRAM=$program SESSION=$session
 timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode"
