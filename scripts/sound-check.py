@@ -363,6 +363,11 @@ def main(mode):
     click(centre(control(frame, "Массив2")))
     click(centre(chart(frame)[55]))
     click(centre(control(frame, "Массив1")), wait=0.8)
+    # For the README's picture, an exercise whose values spread wide.
+    for _ in range(10 if mode == "record" else 0):
+        if max(values(frame)) - min(values(frame)) >= 120:
+            break
+        click(centre(control(frame, "Массив1")), wait=0.8)
     mark("mouse", t0, time.monotonic())
     line = values(frame)
     check(not loaded(app.program), "the sound module or the sound server's library is loaded before a key: %s"
@@ -579,7 +584,7 @@ def keep(recorder, span, line):
     recorder.audio[first:last].astype("<i2").tofile(raw)
     common = ["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", raw]
     subprocess.run(common + ["docs/series.ogg"], check=True, timeout=30)
-    subprocess.run(common + ["-n", "remix", "1,2", "rate", "2400", "spectrogram", "-x", "800", "-y", "241", "-z", "80",
+    subprocess.run(common + ["-n", "remix", "1,2", "rate", "4k", "spectrogram", "-x", "800", "-y", "257", "-z", "80",
                              "-t", "P: " + " ".join(str(v) for v in line), "-o", "docs/series-spectrogram.png"],
                    check=True, timeout=30)
     print("kept docs/series.ogg and docs/series-spectrogram.png: values", line)
