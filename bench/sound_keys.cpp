@@ -2,6 +2,7 @@
 // Run by scripts/sound-check.sh with a sound server, with one that hangs, and with none:
 //   bench-sound-keys LABEL
 #include "app/form1.h"
+#include "platform/accessibility.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,6 +42,7 @@ std::vector<double> steps(QWidget *chart, int count)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::installAccessibility();
     Form1 form;
     form.show();
     form.Command1_Click();

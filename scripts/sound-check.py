@@ -351,7 +351,6 @@ def main(mode):
         marks[name] = (t0, t1)
 
     app, frame = start()
-    summary = []
 
     # The mouse alone: a new exercise, presses on points and beside them, a
     # grid, and back to a line; not a sound.
@@ -375,9 +374,8 @@ def main(mode):
 
     # Back to the chart with Shift+Tab, then step through the ten points.
     t0 = time.monotonic()
-    sent = [key("shift+Tab")] + [key("Right") for _ in range(9)]
+    steps_sent = [key("shift+Tab")] + [key("Right") for _ in range(9)]
     mark("steps", t0, time.monotonic())
-    steps_sent = sent
     check(len(loaded(app.program)) == 2, "after the first key: %s" % loaded(app.program))
 
     # At the edges a tick; Home and End sound their points.
@@ -437,14 +435,13 @@ def main(mode):
 
     block = sink_block_ms()
     recorder.stop()
-    audio, heard = recorder.audio, {}
+    heard = {}
     for name, (a, b) in marks.items():
         # The next part's first key follows at once, and the recording's clock
         # is good to a few milliseconds: leave its last moment out.
         heard[name] = sounds(recorder.between(a, b - 0.03), a)
-    length = len(audio) / RATE
     print("recorded %.2f s; from the first chunk to the last %.2f s; chunks within %+.1f to %+.1f ms of the clock" %
-          (length, recorder.arrivals[-1][0] - recorder.arrivals[0][0], *(1000 * d for d in recorder.spread)))
+          (len(recorder.audio) / RATE, recorder.arrivals[-1][0] - recorder.arrivals[0][0], *(1000 * d for d in recorder.spread)))
 
     for quiet in ("mouse", "press", "muted", "grid mouse"):
         check(not heard[quiet], "%s: sounds where there should be none: %s" % (quiet, heard[quiet]))
@@ -510,7 +507,6 @@ def main(mode):
         figures.append("with a tone playing, from the key to the new tone's steady pitch (past the old one's 5 ms fade "
                        "and its own attack): %.1f ms" % (1000 * cut[0]))
     check(np.max(late) + block + 1000 * recorder.spread[1] <= 50, "latency over 50 ms: %s" % late)
-    summary.append("ten tones follow the values; balance left to right; P, Shift+P, edges, M, mouse silent")
 
     if mode == "record":
         keep(recorder, marks["series"], line)
@@ -570,7 +566,8 @@ def main(mode):
         print(line)
     if faults:
         sys.exit(1)
-    print("sound: " + "; ".join(summary))
+    print("sound: ten tones follow the values, their balance left to right; P, Shift+P, the edges and M as they "
+          "should be; the mouse silent; the window unharmed without a server or when it goes")
 
 
 def keep(recorder, span, line):
