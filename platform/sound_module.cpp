@@ -5,9 +5,13 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #define EXPORTED __attribute__((visibility("default")))
 
@@ -20,6 +24,15 @@ struct minmax_sound
     sound::Samples queued;
     std::size_t at = 0;
     bool dead = false;
+
+    // The program's requests wait here for the main loop's thread, which an
+    // eventfd wakes: the caller never takes the main loop's lock, which that
+    // thread holds while it talks to the server.
+    std::mutex handoff;
+    enum { none, play, stop } request = none;
+    sound::Samples incoming;
+    int wake = -1;
+    pa_io_event *woken = nullptr;
 };
 
 namespace {
@@ -71,6 +84,36 @@ void start(minmax_sound *output)
 {
     if (pa_operation *operation = pa_stream_trigger(output->stream, nullptr, nullptr))
         pa_operation_unref(operation);
+}
+
+// In the main loop's thread, with its lock held: the latest request wins.
+void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *data)
+{
+    auto *output = static_cast<minmax_sound *>(data);
+    std::uint64_t count;
+    [[maybe_unused]] const auto got = read(fd, &count, sizeof count);
+    sound::Samples samples;
+    decltype(output->request) request;
+    {
+        std::lock_guard lock(output->handoff);
+        samples.swap(output->incoming);
+        request = output->request;
+        output->request = minmax_sound::none;
+    }
+    if (output->dead || request == minmax_sound::none)
+        return;
+    if (framesLeft(output) > 0)
+        sound::cutShort(output->queued, output->at);
+    if (request == minmax_sound::stop)
+        return;
+    sound::Samples next(output->queued.cbegin() + std::ptrdiff_t(2 * output->at), output->queued.cend());
+    next.insert(next.end(), samples.cbegin(), samples.cend());
+    output->queued = std::move(next);
+    output->at = 0;
+    if (output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY) {
+        feed(output, pa_stream_writable_size(output->stream));
+        start(output);
+    }
 }
 
 void onWrite(pa_stream *, std::size_t bytes, void *data) { feed(static_cast<minmax_sound *>(data), bytes); }
@@ -145,6 +188,12 @@ EXPORTED minmax_sound *minmax_sound_open(const char *application)
         return nullptr;
     }
     pa_context_set_state_callback(output->context, onContextState, output);
+    output->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
+    if (output->wake >= 0)
+        output->woken = api->io_new(api, output->wake, PA_IO_EVENT_INPUT, onWake, output);
+    if (!output->woken)
+        giveUp(output, PA_ERR_INTERNAL);
     // A program that only beeps for a pupil has no business starting a sound server.
     if (pa_context_connect(output->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         giveUp(output, pa_context_errno(output->context));
@@ -155,31 +204,24 @@ EXPORTED minmax_sound *minmax_sound_open(const char *application)
 
 EXPORTED void minmax_sound_play(minmax_sound *output, const std::int16_t *samples, std::size_t count)
 {
-    pa_threaded_mainloop_lock(output->loop);
-    if (!output->dead) {
-        const bool idle = framesLeft(output) == 0;
-        sound::Samples next;
-        if (!idle) {
-            sound::cutShort(output->queued, output->at);
-            next.assign(output->queued.cbegin() + std::ptrdiff_t(2 * output->at), output->queued.cend());
-        }
-        next.insert(next.end(), samples, samples + count);
-        output->queued = std::move(next);
-        output->at = 0;
-        if (output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY) {
-            feed(output, pa_stream_writable_size(output->stream));
-            start(output);
-        }
+    {
+        std::lock_guard lock(output->handoff);
+        output->incoming.assign(samples, samples + count);
+        output->request = minmax_sound::play;
     }
-    pa_threaded_mainloop_unlock(output->loop);
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(output->wake, &one, sizeof one);
 }
 
 EXPORTED void minmax_sound_stop(minmax_sound *output)
 {
-    pa_threaded_mainloop_lock(output->loop);
-    if (framesLeft(output) > 0)
-        sound::cutShort(output->queued, output->at);
-    pa_threaded_mainloop_unlock(output->loop);
+    {
+        std::lock_guard lock(output->handoff);
+        output->incoming.clear();
+        output->request = minmax_sound::stop;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(output->wake, &one, sizeof one);
 }
 
 EXPORTED void minmax_sound_close(minmax_sound *output)
@@ -194,9 +236,15 @@ EXPORTED void minmax_sound_close(minmax_sound *output)
     pa_context_set_state_callback(output->context, nullptr, nullptr);
     pa_context_disconnect(output->context);
     pa_context_unref(output->context);
+    if (output->woken) {
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
+        api->io_free(output->woken);
+    }
     pa_threaded_mainloop_unlock(output->loop);
     pa_threaded_mainloop_stop(output->loop);
     pa_threaded_mainloop_free(output->loop);
+    if (output->wake >= 0)
+        ::close(output->wake);
     delete output;
 }
 }
