@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,8 @@ struct SoundOutput::Loaded
     minmax_sound_stop_t stop = nullptr;
     minmax_sound_close_t close = nullptr;
     std::thread loader;
+    // After this nothing plays any more, and a stop need not wake the module.
+    std::chrono::steady_clock::time_point quiet;
 
     void load(const QStringList &candidates);
 };
@@ -84,7 +87,10 @@ SoundOutput::~SoundOutput()
 
 void SoundOutput::play(sound::Samples samples)
 {
+    using namespace std::chrono;
     std::lock_guard lock(loaded->guard);
+    // With a margin for the way through the server.
+    loaded->quiet = steady_clock::now() + microseconds(samples.size() / 2 * 1000000 / sound::rate) + milliseconds(100);
     if (loaded->output)
         loaded->play(loaded->output, samples.data(), samples.size());
     else if (!loaded->failed)
@@ -94,6 +100,8 @@ void SoundOutput::play(sound::Samples samples)
 void SoundOutput::stop()
 {
     std::lock_guard lock(loaded->guard);
+    if (std::chrono::steady_clock::now() > loaded->quiet)
+        return;
     if (loaded->output)
         loaded->stop(loaded->output);
     else

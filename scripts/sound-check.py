@@ -24,6 +24,7 @@ SESSION = os.environ["SESSION"]
 DISPLAY = os.environ["DISPLAY"]
 faults = []
 figures = []
+errors = {"pitch": [], "balance": []}
 
 
 def fail(message):
@@ -325,6 +326,8 @@ def tones_follow(heard, expected, what, latencies=None, sent=None):
           "%s: %d sounds, %d with a pitch, for %d points: %s" % (what, len(heard), len(tones), len(expected),
                                                                  ["%.3f s %.0f ms %.1f Hz x %.0f" % h[:4] for h in heard]))
     for k, ((t, duration, hz, x, peak), (value, place)) in enumerate(zip(tones, expected)):
+        errors["pitch"].append(abs(hz / pitch(value) - 1))
+        errors["balance"].append(abs(x - place))
         check(abs(hz / pitch(value) - 1) < 0.01,
               "%s, tone %d: %.1f Hz for the value %d (%.1f Hz)" % (what, k + 1, hz, value, pitch(value)))
         check(abs(x - place) < 3, "%s, tone %d: balance at x = %.1f for a point at %d" % (what, k + 1, x, place))
@@ -500,9 +503,10 @@ def main(mode):
 
     late = np.array(latencies) * 1000
     figures.append("from a key to its first sample in the sink, with nothing playing: median %.1f ms, worst %.1f ms "
-                   "over %d keys (the recording's clock is good to %+.1f/%+.1f ms, the sink's blocks are %.1f ms)" %
-                   (np.median(late), np.max(late), len(late), 1000 * recorder.spread[0], 1000 * recorder.spread[1],
-                    block))
+                   "over %d keys, the first of them, which loads the module and connects, %.1f ms (the recording's "
+                   "clock is good to %+.1f/%+.1f ms, the sink's blocks are %.1f ms)" %
+                   (np.median(late), np.max(late), len(late), late[0], 1000 * recorder.spread[0],
+                    1000 * recorder.spread[1], block))
     if cut:
         figures.append("with a tone playing, from the key to the new tone's steady pitch (past the old one's 5 ms fade "
                        "and its own attack): %.1f ms" % (1000 * cut[0]))
@@ -513,6 +517,10 @@ def main(mode):
 
     # A server that hangs while a series plays: the keys work as before.
     pulse = int(os.environ["pulse_pid"])
+    try:
+        os.kill(pulse, 0)
+    except ProcessLookupError:
+        fail("the sound server ended by itself")
     key("p", wait=0.3)
     os.kill(pulse, signal.SIGSTOP)
     for name in ("Home", "Right", "p", "Right", "Right", "Left"):
@@ -562,8 +570,12 @@ def main(mode):
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
-    for line in figures:
-        print(line)
+    if errors["pitch"]:
+        figures.insert(0, "%d tones found again: pitch within %.4f %% of f(v), balance within %.3f chart units of "
+                       "the point's x, at worst" % (len(errors["pitch"]), 100 * max(errors["pitch"]),
+                                                    max(errors["balance"])))
+    for figure in figures:
+        print(figure)
     if faults:
         sys.exit(1)
     print("sound: ten tones follow the values, their balance left to right; P, Shift+P, the edges and M as they "

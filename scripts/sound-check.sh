@@ -70,4 +70,10 @@ fi
 
 # Debian's own Python, which has the AT-SPI bindings and numpy.
 export PROGRAM=$program SESSION=$session
-timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode"
+status=0
+timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "sound-check: failed ($status); the sound server's log ends:" >&2
+    tail -n 20 "$session/pulse.log" >&2
+fi
+exit "$status"
