@@ -152,9 +152,6 @@ private:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    // As the program does; MINMAX_FRESH_MEMORY=1 measures without it.
-    if (qgetenv("MINMAX_FRESH_MEMORY") != "1")
-        platform::keepFreedMemory();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Medians reporter;

@@ -3,19 +3,25 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
 namespace platform {
 
-QPainter &Canvas::Sheet::painter()
-{
-    if (!open)
-        open.emplace(&kept);
-    return *open;
-}
+namespace {
+// Past this many device pixels a drawing is kept as its drawn tiles only.
+constexpr qint64 largestWhole = 1600 * 1600;
+// Tiles are painted in bands of this many rows: a band's pixels are few
+// enough to stay in the cache, and a long line is painted once per band.
+constexpr int bandRows = 8;
+} // namespace
 
-void Canvas::Sheet::replace(QImage image)
+bool Canvas::Mark::operator==(const Mark &other) const
 {
-    end();
-    kept = std::move(image);
+    return kind == other.kind && ink == other.ink && width == other.width && from == other.from && to == other.to
+           && area == other.area && (kind != Text || (text.text() == other.text.text() && font == other.font));
 }
 
 Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
@@ -25,17 +31,184 @@ Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
     setAttribute(Qt::WA_StaticContents);
 }
 
-QPainter *Canvas::begin(const QRectF &area)
+void Canvas::paint(QPainter &painter, const Mark &mark)
+{
+    const QColor ink = QColor::fromRgb(mark.ink);
+    switch (mark.kind) {
+    case Mark::Dot: {
+        // A round dot width pixels across, row by row: the painter's own small
+        // ellipses come out a pixel or two short.
+        const int width = mark.width, left = int(mark.from.x()), top = int(mark.from.y());
+        const double radius = width / 2.0;
+        for (int row = 0; row < width; ++row) {
+            const double dy = row + 0.5 - radius;
+            const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
+            const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
+            painter.fillRect(left + first, top + row, last - first + 1, 1, ink);
+        }
+        break;
+    }
+    case Mark::Line:
+        painter.setPen(QPen(ink, mark.width, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(mark.from, mark.to);
+        break;
+    case Mark::Text:
+        painter.setFont(mark.font);
+        painter.setPen(ink);
+        painter.drawStaticText(mark.from, mark.text);
+        break;
+    }
+}
+
+void Canvas::dot(QPoint corner, int width, QColor ink)
+{
+    add({Mark::Dot, ink.rgb(), width, corner, corner, QRect(corner, QSize(width, width)), {}, {}});
+}
+
+void Canvas::line(QPointF from, QPointF to, int width, QColor ink)
+{
+    // The pen reaches half its width beyond the line, and a round cap as far past its ends.
+    const double reach = width / 2.0 + 1;
+    const QRect area = QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    add({Mark::Line, ink.rgb(), width, from, to, area, {}, {}});
+}
+
+void Canvas::print(QPointF corner, const Shaped &text, QColor ink)
+{
+    const QRect area = QRectF(corner, QSizeF(text.advance, text.height)).adjusted(-2, -2, 2, 2).toAlignedRect();
+    add({Mark::Text, ink.rgb(), 0, corner, corner, area, text.text, textFont});
+}
+
+void Canvas::add(Mark mark)
 {
     fit(true);
-    const QRect aligned = area.toAlignedRect();
-    if (!cover(aligned))
-        return nullptr;
-    QPainter &painter = sheet.painter();
-    for (const QRect &blank : tiles.draw(aligned))
-        painter.fillRect(blank, background);
-    scheduleUpdate();
-    return &painter;
+    if (!reusing) {
+        tiles.draw(mark.area);
+        marked |= mark.area & rect();
+        scheduleUpdate();
+    }
+    marks.push_back(std::move(mark));
+}
+
+bool Canvas::whole() const
+{
+    const double tileSide = Tiles::side * fittedRatio;
+    return tileSide != std::floor(tileSide)
+           || (extent == WholeWidget && qint64(fitted.width() * fittedRatio) * qint64(fitted.height() * fittedRatio) <= largestWhole);
+}
+
+QRect Canvas::devicePart(int column, int row, QPoint origin) const
+{
+    const QRect logical = tiles.tileRect(column, row).translated(-origin);
+    return QRect(QPointF(logical.topLeft()).toPoint() * fittedRatio, logical.size() * fittedRatio);
+}
+
+void Canvas::copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize size) const
+{
+    for (int y = 0; y < size.height(); ++y)
+        std::memcpy(to + y * toLine, from + y * fromLine, size_t(size.width()) * 4);
+}
+
+void Canvas::fillTile(uchar *to, qsizetype toLine, QSize size) const
+{
+    const quint32 value = background.rgb();
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(reinterpret_cast<quint32 *>(to + y * toLine), size.width(), value);
+}
+
+void Canvas::render()
+{
+    if (marks.empty())
+        return;
+    if (tiles.hasPending()) {
+        if (whole())
+            renderWhole();
+        else
+            renderTiles();
+        tiles.settlePending();
+    }
+    marks.clear();
+    marked = QRect();
+}
+
+void Canvas::renderWhole()
+{
+    if (image.isNull()) {
+        image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(fittedRatio);
+    }
+    QPainter painter(&image);
+    // A tile drawn on for the first time since it was cleared starts blank.
+    tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
+        if (!drawn)
+            painter.fillRect(tiles.tileRect(column, row), background);
+    });
+    for (const Mark &mark : marks)
+        paint(painter, mark);
+}
+
+// Each band of tiles is put together in a scratch image from the tiles'
+// own pixels, painted on with every mark that meets it, in order, and taken
+// apart again.
+void Canvas::renderTiles()
+{
+    const int tileSide = pixels.deviceSide();
+    const QRect pending = tiles.pendingRows();
+    for (int top = pending.top(); top <= pending.bottom(); top += bandRows) {
+        const int bottom = std::min(top + bandRows - 1, pending.bottom());
+        int first = INT_MAX, last = -1;
+        tiles.visitPending(top, bottom, [&](int column, int, bool) {
+            first = std::min(first, column);
+            last = std::max(last, column);
+        });
+        if (last < 0)
+            continue;
+        const QPoint origin(first * Tiles::side, top * Tiles::side);
+        const QSize band((last - first + 1) * tileSide, (bottom - top + 1) * tileSide);
+        QImage scratch(band, QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(fittedRatio);
+        const auto inScratch = [&](int column, int row) {
+            return scratch.bits() + qsizetype(row - top) * tileSide * scratch.bytesPerLine()
+                   + qsizetype(column - first) * tileSide * 4;
+        };
+        tiles.visitPending(top, bottom, [&](int column, int row, bool drawn) {
+            if (drawn)
+                copyTile(pixels.bits(slotAt(column, row)), pixels.bytesPerLine(), inScratch(column, row),
+                         scratch.bytesPerLine(), QSize(tileSide, tileSide));
+            else
+                fillTile(inScratch(column, row), scratch.bytesPerLine(), QSize(tileSide, tileSide));
+        });
+        {
+            QPainter painter(&scratch);
+            painter.translate(-origin);
+            const QRect covered(origin, QSize(band.width() / tileSide, band.height() / tileSide) * Tiles::side);
+            for (const Mark &mark : marks)
+                if (mark.area.intersects(covered))
+                    paint(painter, mark);
+        }
+        tiles.visitPending(top, bottom, [&](int column, int row, bool) {
+            int &slot = slotAt(column, row);
+            if (slot >= 0 && pixels.isShared(slot)) {
+                pixels.release(slot);
+                slot = -1;
+            }
+            if (slot < 0)
+                slot = pixels.take();
+            // Past the surface's edge a tile holds the background, should the surface grow.
+            const QSize inside = devicePart(column, row).size();
+            fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(tileSide, tileSide));
+            copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), inside);
+        });
+    }
+}
+
+void Canvas::releaseSlots()
+{
+    for (int &slot : tileSlots)
+        if (slot >= 0) {
+            pixels.release(slot);
+            slot = -1;
+        }
 }
 
 void Canvas::fit(bool keepDrawing)
@@ -43,75 +216,194 @@ void Canvas::fit(bool keepDrawing)
     const qreal ratio = devicePixelRatioF();
     if (fitted == size() && fittedRatio == ratio)
         return;
+    if (keepDrawing)
+        render();
+    for (const auto &[place, slot] : reused.tiles)
+        pixels.release(slot);
+    reused = Reused();
+    const QSize oldSize = fitted;
+    const qreal oldRatio = fittedRatio;
+    const QImage oldImage = std::exchange(image, QImage());
+    std::vector<int> oldSlots = std::move(tileSlots);
+    const int oldColumns = tiles.columns();
+    const auto oldSlot = [&](int column, int row) { return oldSlots[size_t(row) * size_t(oldColumns) + size_t(column)]; };
     fitted = size();
     fittedRatio = ratio;
-    if (!keepDrawing || sheet.image().isNull()) {
+    keepDrawing = keepDrawing && !tiles.isEmpty();
+    if (ratio != oldRatio) {
+        // The tiles are of another size now: what was drawn goes in again as
+        // one picture, scaled as the screen's pixels are.
+        QImage scaled;
+        const QRect kept = QRect(QPoint(0, 0), oldSize) & rect();
+        if (keepDrawing) {
+            QImage picture(oldSize * oldRatio, QImage::Format_RGB32);
+            picture.setDevicePixelRatio(oldRatio);
+            picture.fill(background);
+            QPainter copy(&picture);
+            for (int row = 0; row < tiles.rows(); ++row)
+                for (int column = 0; column < tiles.columns(); ++column) {
+                    if (!tiles.isDrawn(column, row))
+                        continue;
+                    const QRect part = tiles.tileRect(column, row);
+                    QRect source(part.topLeft() * oldRatio, part.size() * oldRatio);
+                    if (oldImage.isNull()) {
+                        QRect inBlock;
+                        const QImage &block = pixels.image(oldSlot(column, row), &inBlock);
+                        copy.drawImage(part, block, QRect(inBlock.topLeft(), source.size()));
+                    } else {
+                        copy.drawImage(part, oldImage, source);
+                    }
+                }
+            copy.end();
+            scaled = QImage(kept.size() * ratio, QImage::Format_RGB32);
+            scaled.setDevicePixelRatio(ratio);
+            QPainter(&scaled).drawImage(QRect(QPoint(0, 0), kept.size()), picture,
+                                        QRectF(QPointF(0, 0), QSizeF(kept.size()) * oldRatio));
+        }
+        pixels.setSide(int(std::ceil(Tiles::side * ratio)));
         tiles.reset(fitted);
-        sheet.replace(QImage());
-        held = QSize(0, 0);
+        tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
+        marks.clear();
+        marked = QRect();
+        if (!scaled.isNull() && !kept.isEmpty()) {
+            tiles.draw(kept);
+            if (whole()) {
+                image = QImage(fitted * ratio, QImage::Format_RGB32);
+                image.setDevicePixelRatio(ratio);
+                image.fill(background);
+                QPainter(&image).drawImage(QPoint(0, 0), scaled);
+            } else {
+                tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool) {
+                    const int slot = slotAt(column, row) = pixels.take();
+                    fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(pixels.deviceSide(), pixels.deviceSide()));
+                    const QRect part = devicePart(column, row) & scaled.rect();
+                    copyTile(scaled.constBits() + part.top() * scaled.bytesPerLine() + part.left() * 4,
+                             scaled.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), part.size());
+                });
+            }
+            tiles.settlePending();
+        }
         update();
         return;
     }
-    tiles.resize(fitted);
-    const QImage old = sheet.image();
-    const QRect kept = QRect(QPoint(0, 0), held) & rect();
-    held = kept.size();
-    QImage image(held * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    if (!image.isNull()) {
-        QPainter copy(&image);
-        copy.setCompositionMode(QPainter::CompositionMode_Source);
-        copy.drawImage(kept, old, QRectF(QPointF(0, 0), QSizeF(kept.size()) * old.devicePixelRatio()));
+    keepDrawing ? tiles.resize(fitted) : tiles.reset(fitted);
+    tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
+    const bool toWhole = whole();
+    if (toWhole && keepDrawing) {
+        image = QImage(fitted * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
     }
-    sheet.replace(image);
+    const int tileSide = pixels.deviceSide();
+    for (int row = 0; keepDrawing && row < tiles.rows(); ++row)
+        for (int column = 0; column < tiles.columns(); ++column) {
+            if (!tiles.isDrawn(column, row))
+                continue;
+            // What was drawn within the old size, and the background past it.
+            const QRect inside = devicePart(column, row) & QRect(QPoint(0, 0), oldSize * ratio);
+            const uchar *from;
+            qsizetype fromLine;
+            if (!oldImage.isNull()) {
+                from = oldImage.constBits() + inside.top() * oldImage.bytesPerLine() + inside.left() * 4;
+                fromLine = oldImage.bytesPerLine();
+            } else {
+                from = pixels.bits(oldSlot(column, row));
+                fromLine = pixels.bytesPerLine();
+            }
+            uchar *to;
+            qsizetype toLine;
+            if (toWhole) {
+                const QRect part = devicePart(column, row);
+                to = image.bits() + part.top() * image.bytesPerLine() + part.left() * 4;
+                toLine = image.bytesPerLine();
+                fillTile(to, toLine, part.size());
+            } else {
+                to = pixels.bits(slotAt(column, row) = pixels.take());
+                toLine = pixels.bytesPerLine();
+                fillTile(to, toLine, QSize(tileSide, tileSide));
+            }
+            copyTile(from, fromLine, to, toLine, inside.size());
+        }
+    for (int slot : oldSlots)
+        if (slot >= 0)
+            pixels.release(slot);
+    pixels.trim();
     update();
-}
-
-bool Canvas::cover(const QRect &area)
-{
-    const QRect widget(QPoint(0, 0), fitted);
-    QRect wanted = widget;
-    if (extent == AsDrawn) {
-        const QRect touched = area & widget;
-        if (touched.isEmpty())
-            return !sheet.image().isNull();
-        // Whole tiles, and at least twice as far as before, so that a few
-        // more printed lines do not copy the image each time.
-        const QPoint corner((touched.right() / Tiles::side + 1) * Tiles::side,
-                            (touched.bottom() / Tiles::side + 1) * Tiles::side);
-        wanted = QRect(QPoint(0, 0), QSize(corner.x(), corner.y()).expandedTo(held))
-                 & widget;
-        if (!QRect(QPoint(0, 0), held).contains(wanted))
-            wanted = QRect(QPoint(0, 0), wanted.size().expandedTo(held * 2)) & widget;
-    }
-    if (QRect(QPoint(0, 0), held).contains(wanted) && !sheet.image().isNull())
-        return true;
-    const qreal ratio = fittedRatio;
-    QImage image(wanted.size() * ratio, QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    image.setDevicePixelRatio(ratio);
-    if (!sheet.image().isNull()) {
-        QPainter copy(&image);
-        copy.setCompositionMode(QPainter::CompositionMode_Source);
-        copy.drawImage(QPoint(0, 0), sheet.image());
-        // A tile drawn on at the old edge reaches past it into pixels never set.
-        for (const QRect &part : QRegion(wanted).subtracted(QRect(QPoint(0, 0), held)))
-            tiles.cover(part, [&](const QRect &drawnPart, bool drawn) {
-                if (drawn)
-                    copy.fillRect(drawnPart, background);
-            });
-    }
-    sheet.replace(image);
-    held = wanted.size();
-    return true;
 }
 
 void Canvas::clear()
 {
     fit(false);
+    marks.clear();
+    marked = QRect();
     tiles.clear();
+    releaseSlots();
     scheduleUpdate();
+}
+
+void Canvas::beginReuse()
+{
+    fit(true);
+    // Tiles of a fractional number of device pixels would not line up.
+    const double tileSide = Tiles::side * fittedRatio;
+    reusing = tiles.isEmpty() && marks.empty() && tileSide == std::floor(tileSide);
+}
+
+void Canvas::endReuse()
+{
+    if (!reusing)
+        return;
+    reusing = false;
+    fit(true);
+    if (reused.size == fitted && reused.ratio == fittedRatio && reused.marks == marks) {
+        marks.clear();
+        const bool toWhole = whole();
+        if (toWhole && image.isNull()) {
+            image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(fittedRatio);
+        }
+        for (const auto &[place, slot] : reused.tiles) {
+            if (toWhole) {
+                const QRect part = devicePart(place.x(), place.y());
+                copyTile(pixels.bits(slot), pixels.bytesPerLine(),
+                         image.bits() + part.top() * image.bytesPerLine() + part.left() * 4, image.bytesPerLine(),
+                         part.size());
+            } else {
+                pixels.share(slot);
+                slotAt(place.x(), place.y()) = slot;
+            }
+            tiles.restore(place.x(), place.y());
+        }
+        scheduleUpdate();
+        return;
+    }
+    for (const auto &[place, slot] : reused.tiles)
+        pixels.release(slot);
+    reused = {fitted, fittedRatio, marks, {}};
+    for (const Mark &mark : marks) {
+        tiles.draw(mark.area);
+        marked |= mark.area & rect();
+    }
+    scheduleUpdate();
+    const bool toWhole = whole();
+    render();
+    const int tileSide = pixels.deviceSide();
+    for (int row = 0; row < tiles.rows(); ++row)
+        for (int column = 0; column < tiles.columns(); ++column) {
+            if (!tiles.isDrawn(column, row))
+                continue;
+            int slot;
+            if (toWhole) {
+                slot = pixels.take();
+                const QRect part = devicePart(column, row);
+                fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(tileSide, tileSide));
+                copyTile(image.constBits() + part.top() * image.bytesPerLine() + part.left() * 4,
+                         image.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), part.size());
+            } else {
+                slot = slotAt(column, row);
+                pixels.share(slot);
+            }
+            reused.tiles.push_back({QPoint(column, row), slot});
+        }
 }
 
 const Canvas::Shaped &Canvas::shape(const QString &text)
@@ -149,22 +441,30 @@ void Canvas::fontChanged()
 
 void Canvas::paintEvent(QPaintEvent *event)
 {
-    sheet.end();
+    fit(true);
+    // Drawing that lies wholly under other widgets is not painted until it shows.
+    if (!marks.empty() && event->region().intersects(marked))
+        render();
     QPainter screen(this);
-    const QImage &image = sheet.image();
-    const qreal ratio = image.devicePixelRatio();
-    const QRect inImage(QPoint(0, 0), image.isNull() ? QSize(0, 0) : held);
-    const QRect right(inImage.width(), 0, width(), height()), below(0, inImage.height(), inImage.width(), height());
+    const qreal ratio = fittedRatio;
+    const bool fromImage = !image.isNull();
     for (const QRect &area : event->region()) {
-        // Beyond the image lies only the background, and so do blank tiles.
-        for (const QRect &outside : {area & right, area & below})
-            if (!outside.isEmpty())
-                screen.fillRect(outside, background);
-        tiles.cover(area & inImage, [&](const QRect &part, bool drawn) {
-            if (drawn)
-                screen.drawImage(part, image, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-            else
+        tiles.cover(area & rect(), [&](const QRect &part, bool drawn) {
+            if (!drawn) {
                 screen.fillRect(part, background);
+            } else if (fromImage) {
+                screen.drawImage(part, image, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+            } else {
+                for (int column = part.left() / Tiles::side; column <= part.right() / Tiles::side; ++column) {
+                    const int row = part.top() / Tiles::side;
+                    const QRect tile = tiles.tileRect(column, row), shown = tile & part;
+                    QRect source;
+                    const QImage &block = pixels.image(slotAt(column, row), &source);
+                    screen.drawImage(shown, block,
+                                     QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
+                                            QSizeF(shown.size()) * ratio));
+                }
+            }
         });
     }
 }
@@ -182,7 +482,6 @@ void Canvas::scheduleUpdate()
 void Canvas::updateChanged()
 {
     updateScheduled = false;
-    sheet.end();
     QRegion changed;
     for (const QRect &part : tiles.takeChanged())
         changed += part;

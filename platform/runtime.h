@@ -32,11 +32,6 @@ private:
     std::optional<std::uint32_t> fixedSeed;
 };
 
-// Keeps the memory of large images for reuse once they are freed: a window
-// that is resized makes images of nearly the same size again and again,
-// and fresh memory from the system must be faulted in and zeroed each time.
-void keepFreedMemory();
-
 // A minus sign for a negative value, one blank otherwise, then the digits.
 std::string numberText(double value);
 

@@ -61,18 +61,7 @@ void Surface::PSet(double x, double y, Color color)
     const Point pixel = toPixel(x, y);
     const int width = std::max(penWidth, 1);
     const int left = int(std::floor(pixel.x)) - width / 2, top = int(std::floor(pixel.y)) - width / 2;
-    canvas->draw(QRectF(left, top, width, width), [&](QPainter &painter) {
-        // A round dot width pixels across, row by row: the painter's own small
-        // ellipses come out a pixel or two short.
-        const QColor ink = shown(color);
-        const double radius = width / 2.0;
-        for (int row = 0; row < width; ++row) {
-            const double dy = row + 0.5 - radius;
-            const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
-            const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
-            painter.fillRect(left + first, top + row, last - first + 1, 1, ink);
-        }
-    });
+    canvas->dot(QPoint(left, top), width, shown(color));
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2, Color color)
@@ -80,13 +69,7 @@ void Surface::Line(double x1, double y1, double x2, double y2, Color color)
     printX = x2;
     printY = y2;
     const Point a = toPixel(x1, y1), b = toPixel(x2, y2);
-    const QPointF from = pixelCentre(a.x, a.y), to = pixelCentre(b.x, b.y);
-    // The pen reaches half its width beyond the line, and a round cap as far past its ends.
-    const double reach = penWidth / 2.0 + 1;
-    canvas->draw(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach), [&](QPainter &painter) {
-        painter.setPen(QPen(shown(color), penWidth, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(from, to);
-    });
+    canvas->line(pixelCentre(a.x, a.y), pixelCentre(b.x, b.y), penWidth, shown(color));
 }
 
 void Surface::LineStep(double dx1, double dy1, double dx2, double dy2)
@@ -101,11 +84,7 @@ void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
         const Canvas::Shaped &text = canvas->shape(QString::fromStdString(item.text()));
         const Point at = toPixel(printX, printY);
         const QPointF corner(std::floor(at.x), std::floor(at.y));
-        canvas->draw(QRectF(corner, QSizeF(text.advance, text.height)).adjusted(-2, -2, 2, 2), [&](QPainter &painter) {
-            painter.setFont(canvas->printFont());
-            painter.setPen(shown(textColor));
-            painter.drawStaticText(corner, text.text);
-        });
+        canvas->print(corner, text, shown(textColor));
         printX = toUser({at.x + text.advance, at.y}).x;
     }
     if (end == NewLine) {
@@ -114,6 +93,9 @@ void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
         printY = toUser({at.x, at.y + canvas->shape(QString()).height}).y;
     }
 }
+
+void Surface::beginReuse() { canvas->beginReuse(); }
+void Surface::endReuse() { canvas->endReuse(); }
 
 void Surface::setDrawWidth(int pixels) { penWidth = pixels; }
 void Surface::setForeColor(Color color) { textColor = color; }

@@ -35,6 +35,16 @@ public:
     // From the print position moved by (dx1, dy1) to that start moved by (dx2, dy2).
     void LineStep(double dx1, double dy1, double dx2, double dy2);
     void Print(std::initializer_list<PrintItem> items = {}, LineEnd end = NewLine);
+    // Draws on a cleared surface what draw() draws, which comes out the same
+    // whenever the same drawing comes again at the same size, in the same
+    // pen, colours and font: the second time it is copied, not drawn again.
+    template <typename Draw>
+    void drawReused(Draw draw)
+    {
+        beginReuse();
+        draw();
+        endReuse();
+    }
 
     void setDrawWidth(int pixels);
     void setForeColor(Color color);
@@ -58,6 +68,8 @@ protected:
     Point toPixel(double x, double y) const;
 
 private:
+    void beginReuse();
+    void endReuse();
 
     Canvas *canvas;
     // Twips until a user scale is set; a user scale stretches with the surface.

@@ -1,26 +1,38 @@
 #include "platform/tiles.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
 void Tiles::reset(QSize size)
 {
     pixels = size.expandedTo(QSize(0, 0));
-    columns = (pixels.width() + side - 1) / side;
-    rows = (pixels.height() + side - 1) / side;
-    states.assign(size_t(columns) * size_t(rows), 0);
+    across = (pixels.width() + side - 1) / side;
+    down = (pixels.height() + side - 1) / side;
+    states.assign(size_t(across) * size_t(down), 0);
     changedSpan = QRect();
+    pendingSpan = QRect();
+    anyDrawn = false;
 }
 
 void Tiles::resize(QSize size)
 {
     const std::vector<unsigned char> old = std::move(states);
-    const int oldColumns = columns, oldRows = rows;
+    const int oldColumns = across, oldRows = down;
     reset(size);
-    for (int row = 0; row < std::min(rows, oldRows); ++row)
-        for (int column = 0; column < std::min(columns, oldColumns); ++column)
+    for (int row = 0; row < std::min(down, oldRows); ++row)
+        for (int column = 0; column < std::min(across, oldColumns); ++column) {
             at(column, row) = old[size_t(row) * size_t(oldColumns) + size_t(column)] & Drawn;
+            anyDrawn = anyDrawn || at(column, row);
+        }
+}
+
+QRect Tiles::tileRect(int column, int row) const
+{
+    return QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), pixels);
 }
 
 QRect Tiles::span(const QRect &area) const
@@ -31,38 +43,51 @@ QRect Tiles::span(const QRect &area) const
     return QRect(QPoint(inside.left() / side, inside.top() / side), QPoint(inside.right() / side, inside.bottom() / side));
 }
 
-QList<QRect> Tiles::draw(const QRect &area)
+// Called for every dot and line: one pass over the tiles it meets.
+void Tiles::draw(const QRect &area)
 {
-    // Called for every dot and line: one pass, and no allocation unless a
-    // blank tile is met.
-    QList<QRect> blank;
     const QRect tiles = span(area);
     changedSpan |= tiles;
+    pendingSpan |= tiles;
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+        for (int column = tiles.left(); column <= tiles.right(); ++column)
+            at(column, row) |= Pending | Changed;
+}
+
+void Tiles::settlePending()
+{
+    const QRect tiles = pendingRows();
     for (int row = tiles.top(); row <= tiles.bottom(); ++row)
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             unsigned char &state = at(column, row);
-            if (!(state & Drawn)) {
-                if (!blank.isEmpty() && blank.last().top() == row * side && blank.last().right() + 1 == column * side)
-                    blank.last().setRight(std::min((column + 1) * side, pixels.width()) - 1);
-                else
-                    blank.append(QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), pixels));
+            if (state & Pending) {
+                state = (state & ~Pending) | Drawn;
+                anyDrawn = true;
             }
-            state = Drawn | Changed;
         }
-    return blank;
+    pendingSpan = QRect();
+}
+
+void Tiles::restore(int column, int row)
+{
+    at(column, row) |= Drawn | Changed;
+    changedSpan |= QRect(column, row, 1, 1);
+    anyDrawn = true;
 }
 
 void Tiles::clear()
 {
     for (unsigned char &state : states)
-        if (state & Drawn)
+        if (state & (Drawn | Pending))
             state = Changed;
-    changedSpan = QRect(0, 0, columns, rows);
+    changedSpan = QRect(0, 0, across, down);
+    pendingSpan = QRect();
+    anyDrawn = false;
 }
 
 bool Tiles::isDrawn(QPoint pixel) const
 {
-    return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & Drawn);
+    return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & (Drawn | Pending));
 }
 
 // Runs of changed tiles along each row, each merged with the same run in
@@ -76,7 +101,7 @@ QList<QRect> Tiles::takeChanged()
     };
     QList<QRect> changed;
     std::vector<Run> above, here;
-    const QRect tiles = changedSpan & QRect(0, 0, columns, rows);
+    const QRect tiles = changedSpan & QRect(0, 0, across, down);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         here.clear();
         auto previous = above.cbegin();
@@ -99,7 +124,7 @@ QList<QRect> Tiles::takeChanged()
         }
         std::swap(above, here);
         for (int column = tiles.left(); column <= tiles.right(); ++column)
-            at(column, row) &= Drawn;
+            at(column, row) &= ~Changed;
     }
     changedSpan = QRect();
     return changed;
@@ -120,6 +145,91 @@ const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
             found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side) & area, drawn});
         }
     return found;
+}
+
+
+TilePixels::~TilePixels()
+{
+    for (Block &block : blocks)
+        drop(block);
+}
+
+void TilePixels::drop(Block &block)
+{
+    if (!block.memory)
+        return;
+    block.image = QImage();
+    munmap(block.memory, blockBytes());
+    block.memory = nullptr;
+}
+
+void TilePixels::setSide(int devicePixels)
+{
+    for (Block &block : blocks)
+        drop(block);
+    blocks.clear();
+    references.clear();
+    freeSlots.clear();
+    sidePixels = devicePixels;
+}
+
+int TilePixels::take()
+{
+    if (freeSlots.empty()) {
+        // Mapped rather than allocated: freed, it leaves no hole in the heap
+        // that keeps the memory from the system.
+        void *memory = mmap(nullptr, blockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        auto reused = std::find_if(blocks.begin(), blocks.end(), [](const Block &block) { return !block.memory; });
+        if (reused == blocks.end())
+            reused = blocks.insert(blocks.end(), Block{nullptr, {}, 0});
+        reused->memory = static_cast<uchar *>(memory);
+        reused->image = QImage(reused->memory, sidePixels, sidePixels * perBlock, bytesPerLine(), QImage::Format_RGB32);
+        reused->used = 0;
+        const int first = int(reused - blocks.begin()) * perBlock;
+        references.resize(std::max(references.size(), size_t(first + perBlock)), 0);
+        for (int slot = first + perBlock - 1; slot >= first; --slot)
+            freeSlots.push_back(slot);
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    references[size_t(slot)] = 1;
+    ++blocks[size_t(slot / perBlock)].used;
+    return slot;
+}
+
+void TilePixels::release(int slot)
+{
+    if (--references[size_t(slot)] > 0)
+        return;
+    --blocks[size_t(slot / perBlock)].used;
+    freeSlots.push_back(slot);
+}
+
+uchar *TilePixels::bits(int slot)
+{
+    return blocks[size_t(slot / perBlock)].memory + size_t(slot % perBlock) * size_t(sidePixels) * size_t(bytesPerLine());
+}
+
+const QImage &TilePixels::image(int slot, QRect *source) const
+{
+    *source = QRect(0, (slot % perBlock) * sidePixels, sidePixels, sidePixels);
+    return blocks[size_t(slot / perBlock)].image;
+}
+
+void TilePixels::trim()
+{
+    bool dropped = false;
+    for (Block &block : blocks)
+        if (block.memory && block.used == 0) {
+            drop(block);
+            dropped = true;
+        }
+    if (dropped)
+        freeSlots.erase(std::remove_if(freeSlots.begin(), freeSlots.end(),
+                                  [this](int slot) { return !blocks[size_t(slot / perBlock)].memory; }),
+                   freeSlots.end());
 }
 
 } // namespace platform

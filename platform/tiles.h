@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -8,9 +9,10 @@
 
 namespace platform {
 
-// Which square tiles of a surface hold drawing, and which have changed since
-// they were last shown, so that clearing and showing touch only the parts
-// drawn on: the axes and a plot cover little of a large chart.
+// Which square tiles of a surface hold drawing, which are drawn on by
+// drawing not yet painted, and which have changed since they were last
+// shown, so that clearing and showing touch only the parts drawn on: the
+// axes and a plot cover little of a large chart.
 class Tiles
 {
 public:
@@ -20,14 +22,26 @@ public:
     void reset(QSize size);
     // The same, keeping what was drawn where the old and new sizes overlap.
     void resize(QSize size);
+    int columns() const { return across; }
+    int rows() const { return down; }
+    QRect tileRect(int column, int row) const;
 
-    // Marks the tiles that meet the area as drawn and changed. Gives the
-    // tiles among them that were blank, as runs along each row, which want
-    // filling with the background before anything is drawn on them.
-    QList<QRect> draw(const QRect &area);
+    // Marks the tiles that meet the area as about to be drawn on, and changed.
+    void draw(const QRect &area);
+    // The tiles marked by draw() in these rows, told whether they held
+    // drawing before; settlePending() makes them all hold drawing.
+    template <typename Visit>
+    void visitPending(int firstRow, int lastRow, Visit visit) const;
+    void settlePending();
+    bool hasPending() const { return pendingSpan.isValid(); }
+    QRect pendingRows() const { return pendingSpan & QRect(0, 0, across, down); }
+    // A tile that holds drawing again without being drawn on, and changed.
+    void restore(int column, int row);
     // Every drawn tile becomes blank and changed; no pixel needs touching.
     void clear();
     bool isDrawn(QPoint pixel) const;
+    bool isDrawn(int column, int row) const { return at(column, row) & Drawn; }
+    bool isEmpty() const { return !anyDrawn && !hasPending(); }
     // Cuts the area into runs along each row of tiles, each wholly drawn or
     // wholly blank.
     template <typename Visit>
@@ -44,15 +58,17 @@ private:
     // The rectangles of cover(), kept between calls so that painting, which
     // asks at every expose, allocates nothing once it has run.
     const std::vector<Part> &parts(const QRect &area) const;
-    enum State : unsigned char { Drawn = 1, Changed = 2 };
-    unsigned char &at(int column, int row) { return states[size_t(row) * size_t(columns) + size_t(column)]; }
-    unsigned char at(int column, int row) const { return states[size_t(row) * size_t(columns) + size_t(column)]; }
+    enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4 };
+    unsigned char &at(int column, int row) { return states[size_t(row) * size_t(across) + size_t(column)]; }
+    unsigned char at(int column, int row) const { return states[size_t(row) * size_t(across) + size_t(column)]; }
     // The columns and rows of the tiles that meet the area, as a rectangle.
     QRect span(const QRect &area) const;
 
     QSize pixels;
-    int columns = 0, rows = 0;
+    int across = 0, down = 0;
+    bool anyDrawn = false;
     QRect changedSpan; // of the columns and rows that may hold changed tiles
+    QRect pendingSpan; // and of those that may be marked for drawing
     std::vector<unsigned char> states;
     mutable std::vector<Part> found;
 };
@@ -63,5 +79,60 @@ void Tiles::cover(const QRect &area, Visit visit) const
     for (const Part &part : parts(area))
         visit(part.rect, part.drawn);
 }
+
+template <typename Visit>
+void Tiles::visitPending(int firstRow, int lastRow, Visit visit) const
+{
+    const QRect tiles = pendingSpan & QRect(0, firstRow, across, lastRow - firstRow + 1);
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            const unsigned char state = at(column, row);
+            if (state & Pending)
+                visit(column, row, bool(state & Drawn));
+        }
+}
+
+// The pixels of drawn tiles, each a square of tiles' side times the device
+// pixel ratio, in blocks of memory mapped from the system, which go back to
+// it once all their tiles are free: a chart keeps only the tiles it draws.
+// A tile may be shared, as a kept drawing and the surface that shows it do.
+class TilePixels
+{
+public:
+    TilePixels() = default;
+    TilePixels(const TilePixels &) = delete;
+    TilePixels &operator=(const TilePixels &) = delete;
+    ~TilePixels();
+
+    // Tiles of this many device pixels a side; forgets every tile.
+    void setSide(int devicePixels);
+    int deviceSide() const { return sidePixels; }
+    int take();
+    void share(int slot) { ++references[size_t(slot)]; }
+    void release(int slot);
+    bool isShared(int slot) const { return references[size_t(slot)] > 1; }
+    uchar *bits(int slot);
+    qsizetype bytesPerLine() const { return qsizetype(sidePixels) * 4; }
+    // An image of the block that holds the tile, and where in it the tile lies.
+    const QImage &image(int slot, QRect *source) const;
+    // Gives every block whose tiles are all free back to the system.
+    void trim();
+
+private:
+    static constexpr int perBlock = 64;
+    struct Block
+    {
+        uchar *memory;
+        QImage image;
+        int used;
+    };
+    size_t blockBytes() const { return size_t(perBlock) * size_t(bytesPerLine()) * size_t(sidePixels); }
+    void drop(Block &block);
+
+    int sidePixels = Tiles::side;
+    std::vector<Block> blocks; // a null memory marks a block given back
+    std::vector<unsigned short> references;
+    std::vector<int> freeSlots;
+};
 
 } // namespace platform

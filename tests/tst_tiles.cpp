@@ -11,6 +11,19 @@ QRect tile(int column, int row, int columns = 1, int rows = 1)
     return QRect(column * 32, row * 32, columns * 32, rows * 32) & QRect(0, 0, 100, 70);
 }
 
+// Draws on the area and gives the tiles it met that were blank before.
+QRegion blankAmongPending(Tiles &tiles, const QRect &area)
+{
+    tiles.draw(area);
+    QRegion blank;
+    tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
+        if (!drawn)
+            blank += tiles.tileRect(column, row);
+    });
+    tiles.settlePending();
+    return blank;
+}
+
 Tiles surface()
 {
     Tiles tiles;
@@ -53,8 +66,11 @@ void TilesTest::drawingFillsOnlyBlankTiles()
     QFETCH(QRect, second);
     QFETCH(QList<QRect>, blank);
     Tiles tiles = surface();
-    QCOMPARE(tiles.draw(first), QList<QRect>{tile(0, 0)});
-    QCOMPARE(tiles.draw(second), blank);
+    QCOMPARE(blankAmongPending(tiles, first), QRegion(tile(0, 0)));
+    QRegion expected;
+    for (const QRect &part : blank)
+        expected += part;
+    QCOMPARE(blankAmongPending(tiles, second), expected);
     QVERIFY(tiles.isDrawn(first.center()));
     if (second.intersects(QRect(0, 0, 100, 70)))
         QVERIFY(tiles.isDrawn((second & QRect(0, 0, 100, 70)).center()));
@@ -82,7 +98,7 @@ void TilesTest::clearingLeavesTilesBlank()
     QVERIFY(!tiles.isDrawn(QPoint(35, 5)));
     // What was drawn must be shown blank; nothing else changed.
     QCOMPARE(tiles.takeChanged(), QList<QRect>{tile(0, 0, 2)});
-    QCOMPARE(tiles.draw(QRect(0, 0, 40, 10)), QList<QRect>{tile(0, 0, 2)});
+    QCOMPARE(blankAmongPending(tiles, QRect(0, 0, 40, 10)), QRegion(tile(0, 0, 2)));
 }
 
 void TilesTest::resizingKeepsWhatStillFits()
@@ -90,6 +106,7 @@ void TilesTest::resizingKeepsWhatStillFits()
     Tiles tiles = surface();
     tiles.draw(QRect(0, 0, 1, 1));
     tiles.draw(QRect(99, 69, 1, 1));
+    tiles.settlePending();
     tiles.resize(QSize(64, 200));
     QVERIFY(tiles.isDrawn(QPoint(0, 0)));
     QVERIFY(!tiles.isDrawn(QPoint(10, 150)));
@@ -105,6 +122,7 @@ void TilesTest::coverSplitsDrawnFromBlank()
 {
     Tiles tiles = surface();
     tiles.draw(QRect(40, 40, 1, 1));
+    tiles.settlePending();
     QList<QRect> drawn, blank;
     QRegion covered;
     const QRect area(10, 10, 80, 50);
