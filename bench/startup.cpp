@@ -1,7 +1,12 @@
-// Starts the program's window, a minimal Qt Widgets window of the same size,
-// or that window with one line of text ("labelled"), and prints, at its first painted frame, the wall-clock time in
-// nanoseconds and the peak resident memory in kB. bench/startup.sh runs both.
+// Starts the program's window, or (built as bench-startup-plain, against Qt
+// Widgets alone) a minimal Qt Widgets window of the same size or that window
+// with one line of text ("labelled"), and prints the wall-clock time in
+// nanoseconds at its first painted frame and the peak resident memory in kB
+// once the window stands as the program's does, icon set. bench/startup.sh runs them.
+#ifndef MINMAX_PLAIN_WINDOW
 #include "app/form1.h"
+#include <QIcon>
+#endif
 #include "tests/peak_memory.h"
 
 #include <QApplication>
@@ -19,48 +24,52 @@ namespace {
 class FirstFrame : public QObject
 {
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !seen) {
-            seen = true;
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            const long long painted = std::chrono::nanoseconds(now).count();
             QMetaObject::invokeMethod(
                 qApp,
-                [] {
-                    const auto now = std::chrono::system_clock::now().time_since_epoch();
-                    std::printf("%lld %ld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()),
-                                peakResidentKilobytes());
-                    QApplication::quit();
+                [painted] {
+#ifndef MINMAX_PLAIN_WINDOW
+                    // As the program does, after its first frame.
+                    QApplication::setWindowIcon(QIcon(QStringLiteral(":/packaging/minmax-trainer.svg")));
+#endif
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [painted] {
+                            std::printf("%lld %ld\n", painted, peakResidentKilobytes());
+                            QApplication::quit();
+                        },
+                        Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
         }
         return false;
     }
-
-private:
-    bool seen = false;
 };
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const bool minimal = argc > 1 && std::strcmp(argv[1], "minimal") == 0;
-    const bool labelled = argc > 1 && std::strcmp(argv[1], "labelled") == 0;
     QApplication app(argc, argv);
     FirstFrame probe;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QWidget> plain;
-    if (minimal || labelled) {
-        plain = std::make_unique<QWidget>();
-        plain->setWindowTitle("Form1");
-        plain->setGeometry(152, 132, 988, 583);
-        if (labelled)
-            (new QLabel(QStringLiteral("Label1"), plain.get()))->move(632, 176);
-        plain->installEventFilter(&probe);
-        plain->show();
-    } else {
-        form = std::make_unique<Form1>();
-        form->Me.widget()->installEventFilter(&probe);
-        form->show();
-    }
+#ifdef MINMAX_PLAIN_WINDOW
+    const bool labelled = argc > 1 && std::strcmp(argv[1], "labelled") == 0;
+    QWidget plain;
+    plain.setWindowTitle("Form1");
+    plain.setGeometry(152, 132, 988, 583);
+    if (labelled)
+        (new QLabel(QStringLiteral("Label1"), &plain))->move(632, 176);
+    plain.installEventFilter(&probe);
+    plain.show();
+#else
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.minmax_trainer"));
+    Form1 form;
+    form.Me.widget()->installEventFilter(&probe);
+    form.show();
+#endif
     return app.exec();
 }

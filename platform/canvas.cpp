@@ -194,10 +194,9 @@ void Canvas::renderTiles()
             }
             if (slot < 0)
                 slot = pixels.take();
-            // Past the surface's edge a tile holds the background, should the surface grow.
-            const QSize inside = devicePart(column, row).size();
-            fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(tileSide, tileSide));
-            copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), inside);
+            // Past the surface's edge too: fit() cuts that off, should the surface grow.
+            copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(),
+                     QSize(tileSide, tileSide));
         });
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 
+#include <functional>
+
 class ServicesTest : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,11 @@ private slots:
     void windowKeepsItsTextAcrossAResize();
     void textIsShapedInItsOwnFont();
     void thickLinesShowTheirWholeWidth();
+    void reusedAxesMatchAFreshDrawing_data();
+    void reusedAxesMatchAFreshDrawing();
+    void drawingOverReusedAxesLiesOverThem_data();
+    void drawingOverReusedAxesLiesOverThem();
+    void printingPastTheEdgeStaysCutOffWhenTheWindowGrows();
     void randomStaysInItsRange();
     void fixedSeedRepeats();
     void plotColourStandsOutOnWhite_data();
@@ -127,6 +134,119 @@ void ServicesTest::thickLinesShowTheirWholeWidth()
     const QImage chart = chartImage(form);
     for (int row : {31, 32, 33})
         QCOMPARE(chart.pixel(180, row) & 0xFFFFFF, 0x0000FFu);
+}
+
+namespace {
+// Chart sides either side of the size past which the chart keeps its drawn tiles only.
+void chartSizes()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("other");
+    QTest::newRow("600-pixel chart") << QSize(1000, 600) << QSize(1200, 750);
+    QTest::newRow("1700-pixel chart") << QSize(2100, 1700) << QSize(2400, 1900);
+}
+
+} // namespace
+
+using Setting = std::function<void(Form1 &)>;
+Q_DECLARE_METATYPE(Setting)
+
+// Axes drawn again, after what their drawing depends on has changed, come
+// out as the same axes drawn afresh in a window that never drew others.
+void ServicesTest::reusedAxesMatchAFreshDrawing_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("shownAt");
+    QTest::addColumn<Setting>("setting");
+    const Setting none = [](Form1 &) {};
+    const struct {
+        const char *name;
+        Setting setting;
+    } settings[] = {
+        {"again, unchanged", none},
+        {"bold", [](Form1 &form) { form.Picture1.setFontBold(true); }},
+        {"red", [](Form1 &form) { form.Picture1.setForeColor(platform::Red); }},
+        {"pen of 3", [](Form1 &form) { form.Picture1.setDrawWidth(3); }},
+        {"after a font of 14", [](Form1 &form) { form.Picture1.setFontSize(14); }},
+    };
+    for (const auto &[size, other] : {std::pair{QSize(1000, 600), QSize(1200, 750)},
+                                      std::pair{QSize(2100, 1700), QSize(2400, 1900)}}) {
+        for (const auto &[name, setting] : settings)
+            QTest::addRow("%s, %d-pixel chart", name, size.height()) << size << size << setting;
+        QTest::addRow("resized to a %d-pixel chart", other.height()) << other << size << none;
+        QTest::addRow("resized back to a %d-pixel chart", size.height()) << size << other << none;
+    }
+}
+
+void ServicesTest::reusedAxesMatchAFreshDrawing()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, shownAt);
+    QFETCH(Setting, setting);
+    Form1 fresh;
+    setting(fresh);
+    showAt(fresh, size.width(), size.height());
+    Form1 form;
+    showAt(form, shownAt.width(), shownAt.height());
+    form.Command2_Click();
+    if (shownAt != size) {
+        form.Me.widget()->resize(size);
+        QCoreApplication::processEvents();
+    }
+    setting(form);
+    form.Оси();
+    QCOMPARE(form.Picture1.widget()->size(), fresh.Picture1.widget()->size());
+    QCOMPARE(chartImage(form), chartImage(fresh));
+}
+
+// Points drawn over reused axes cover them, and a clear leaves nothing.
+void ServicesTest::drawingOverReusedAxesLiesOverThem_data()
+{
+    chartSizes();
+}
+
+void ServicesTest::drawingOverReusedAxesLiesOverThem()
+{
+    QFETCH(QSize, size);
+    const auto drawOver = [](Form1 &form) {
+        form.Picture1.setDrawWidth(6);
+        for (double x = -100; x <= 100; x += 10)
+            form.Picture1.PSet(x, 0, platform::Blue);
+        form.Picture1.setDrawWidth(1);
+        form.Picture1.PSet(-10, -5, platform::Red);
+        form.Picture1.Print({"over"});
+    };
+    Form1 fresh;
+    showAt(fresh, size.width(), size.height());
+    drawOver(fresh);
+    Form1 form;
+    showAt(form, size.width(), size.height());
+    form.Оси();
+    drawOver(form);
+    const QImage over = chartImage(form);
+    QCOMPARE(over, chartImage(fresh));
+    QCOMPARE(chartColor(form, 50, 0), 0x0000FFu);
+    form.Picture1.Cls();
+    QVERIFY(!inkBetween(chartImage(form), {0, 0}, {size.height() - 1, size.height() - 1}));
+    form.Оси();
+    drawOver(form);
+    QCOMPARE(chartImage(form), over);
+}
+
+// What the window printed past its edge does not show once it grows.
+void ServicesTest::printingPastTheEdgeStaysCutOffWhenTheWindowGrows()
+{
+    Form1 form;
+    // The edge cuts a tile of 32 pixels in its middle.
+    showAt(form, 690, 500);
+    form.Me.setFontSize(40);
+    form.Me.Print({"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
+    form.Me.widget()->resize(1400, 500);
+    QCoreApplication::processEvents();
+    const QImage window = windowImage(form);
+    QVERIFY(inkBetween(window, {0, 0}, {689, 60}, windowBackground(form)));
+    // Left of the labels' column, which starts 360 pixels from the right edge.
+    QVERIFY(!inkBetween(window, {690, 0}, {1030, 60}, windowBackground(form)));
 }
 
 void ServicesTest::randomStaysInItsRange()
