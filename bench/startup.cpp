@@ -2,7 +2,8 @@
 // Widgets alone) a minimal Qt Widgets window of the same size or that window
 // with one line of text ("labelled"), and prints the wall-clock time in
 // nanoseconds at its first painted frame and the peak resident memory in kB
-// once the window stands as the program's does, icon set. bench/startup.sh runs them.
+// once the window stands as the program's does, icon set; with a second
+// argument "stay" the window then stays open. bench/startup.sh runs them.
 #ifndef MINMAX_PLAIN_WINDOW
 #include "app/form1.h"
 #include <QIcon>
@@ -23,6 +24,9 @@ namespace {
 // After the first paint of the window has been handled, and so flushed.
 class FirstFrame : public QObject
 {
+public:
+    explicit FirstFrame(bool stay) : stay(stay) {}
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -32,16 +36,18 @@ protected:
             const long long painted = std::chrono::nanoseconds(now).count();
             QMetaObject::invokeMethod(
                 qApp,
-                [painted] {
+                [painted, stay = stay] {
 #ifndef MINMAX_PLAIN_WINDOW
                     // As the program does, after its first frame.
                     QApplication::setWindowIcon(QIcon(QStringLiteral(":/packaging/minmax-trainer.svg")));
 #endif
                     QMetaObject::invokeMethod(
                         qApp,
-                        [painted] {
+                        [painted, stay] {
                             std::printf("%lld %ld\n", painted, peakResidentKilobytes());
-                            QApplication::quit();
+                            std::fflush(stdout);
+                            if (!stay)
+                                QApplication::quit();
                         },
                         Qt::QueuedConnection);
                 },
@@ -49,13 +55,16 @@ protected:
         }
         return false;
     }
+
+private:
+    const bool stay;
 };
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FirstFrame probe;
+    FirstFrame probe(argc > 2 && std::strcmp(argv[2], "stay") == 0);
 #ifdef MINMAX_PLAIN_WINDOW
     const bool labelled = argc > 1 && std::strcmp(argv[1], "labelled") == 0;
     QWidget plain;

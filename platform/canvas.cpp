@@ -18,12 +18,6 @@ constexpr qint64 largestWhole = 1600 * 1600;
 constexpr int bandRows = 8;
 } // namespace
 
-bool Canvas::Mark::operator==(const Mark &other) const
-{
-    return kind == other.kind && ink == other.ink && width == other.width && from == other.from && to == other.to
-           && area == other.area && (kind != Text || (text.text() == other.text.text() && font == other.font));
-}
-
 Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
     : QWidget(parent), background(background), extent(extent), textFont(QWidget::font()), fontKey(textFont.key())
 {
@@ -53,16 +47,16 @@ void Canvas::paint(QPainter &painter, const Mark &mark)
         painter.drawLine(mark.from, mark.to);
         break;
     case Mark::Text:
-        painter.setFont(mark.font);
+        painter.setFont(mark.printed->font);
         painter.setPen(ink);
-        painter.drawStaticText(mark.from, mark.text);
+        painter.drawStaticText(mark.from, mark.printed->text);
         break;
     }
 }
 
 void Canvas::dot(QPoint corner, int width, QColor ink)
 {
-    add({Mark::Dot, ink.rgb(), width, corner, corner, QRect(corner, QSize(width, width)), {}, {}});
+    add({Mark::Dot, ink.rgb(), width, corner, corner, QRect(corner, QSize(width, width)), {}});
 }
 
 void Canvas::line(QPointF from, QPointF to, int width, QColor ink)
@@ -70,23 +64,22 @@ void Canvas::line(QPointF from, QPointF to, int width, QColor ink)
     // The pen reaches half its width beyond the line, and a round cap as far past its ends.
     const double reach = width / 2.0 + 1;
     const QRect area = QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
-    add({Mark::Line, ink.rgb(), width, from, to, area, {}, {}});
+    add({Mark::Line, ink.rgb(), width, from, to, area, {}});
 }
 
 void Canvas::print(QPointF corner, const Shaped &text, QColor ink)
 {
     const QRect area = QRectF(corner, QSizeF(text.advance, text.height)).adjusted(-2, -2, 2, 2).toAlignedRect();
-    add({Mark::Text, ink.rgb(), 0, corner, corner, area, text.text, textFont});
+    add({Mark::Text, ink.rgb(), 0, corner, corner, area, Mark::Printed{text.text, textFont}});
 }
 
 void Canvas::add(Mark mark)
 {
-    fit(true);
-    if (!reusing) {
-        tiles.draw(mark.area);
-        marked |= mark.area & rect();
-        scheduleUpdate();
-    }
+    if (fitted != size() || !ratioChecked)
+        fit(true);
+    tiles.draw(mark.area);
+    marked |= mark.area & rect();
+    scheduleUpdate();
     marks.push_back(std::move(mark));
 }
 
@@ -210,9 +203,17 @@ void Canvas::releaseSlots()
         }
 }
 
+bool Canvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        ratioChecked = false;
+    return QWidget::event(event);
+}
+
 void Canvas::fit(bool keepDrawing)
 {
     const qreal ratio = devicePixelRatioF();
+    ratioChecked = true;
     if (fitted == size() && fittedRatio == ratio)
         return;
     if (keepDrawing)
@@ -339,12 +340,37 @@ void Canvas::clear()
     scheduleUpdate();
 }
 
-void Canvas::beginReuse()
+bool Canvas::beginReuse(const std::string &settings)
 {
     fit(true);
     // Tiles of a fractional number of device pixels would not line up.
     const double tileSide = Tiles::side * fittedRatio;
     reusing = tiles.isEmpty() && marks.empty() && tileSide == std::floor(tileSide);
+    if (!reusing)
+        return false;
+    recording = {fitted, fittedRatio, settings, fontKey, {}};
+    if (reused.size != fitted || reused.ratio != fittedRatio || reused.settings != settings || reused.font != fontKey)
+        return false;
+    reusing = false;
+    const bool toWhole = whole();
+    if (toWhole && image.isNull()) {
+        image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(fittedRatio);
+    }
+    for (const auto &[place, slot] : reused.tiles) {
+        if (toWhole) {
+            const QRect part = devicePart(place.x(), place.y());
+            copyTile(pixels.bits(slot), pixels.bytesPerLine(),
+                     image.bits() + part.top() * image.bytesPerLine() + part.left() * 4, image.bytesPerLine(),
+                     part.size());
+        } else {
+            pixels.share(slot);
+            slotAt(place.x(), place.y()) = slot;
+        }
+        tiles.restore(place.x(), place.y());
+    }
+    scheduleUpdate();
+    return true;
 }
 
 void Canvas::endReuse()
@@ -352,37 +378,12 @@ void Canvas::endReuse()
     if (!reusing)
         return;
     reusing = false;
-    fit(true);
-    if (reused.size == fitted && reused.ratio == fittedRatio && reused.marks == marks) {
-        marks.clear();
-        const bool toWhole = whole();
-        if (toWhole && image.isNull()) {
-            image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
-            image.setDevicePixelRatio(fittedRatio);
-        }
-        for (const auto &[place, slot] : reused.tiles) {
-            if (toWhole) {
-                const QRect part = devicePart(place.x(), place.y());
-                copyTile(pixels.bits(slot), pixels.bytesPerLine(),
-                         image.bits() + part.top() * image.bytesPerLine() + part.left() * 4, image.bytesPerLine(),
-                         part.size());
-            } else {
-                pixels.share(slot);
-                slotAt(place.x(), place.y()) = slot;
-            }
-            tiles.restore(place.x(), place.y());
-        }
-        scheduleUpdate();
+    if (fitted != recording.size || fittedRatio != recording.ratio)
         return;
-    }
     for (const auto &[place, slot] : reused.tiles)
         pixels.release(slot);
-    reused = {fitted, fittedRatio, marks, {}};
-    for (const Mark &mark : marks) {
-        tiles.draw(mark.area);
-        marked |= mark.area & rect();
-    }
-    scheduleUpdate();
+    reused = std::move(recording);
+    reused.tiles.clear();
     const bool toWhole = whole();
     render();
     const int tileSide = pixels.deviceSide();

@@ -9,6 +9,8 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -42,10 +44,11 @@ public:
     void print(QPointF corner, const Shaped &text, QColor ink);
     void clear();
 
-    // The drawing made between these two calls on a clear canvas comes out
-    // the same whenever the same drawing comes again at the same size: the
-    // second time its pixels are copied instead of painted.
-    void beginReuse();
+    // The drawing made between these two calls on a clear canvas, which
+    // depends on nothing but the canvas's size, its text font and the
+    // settings given: drawn once for them, it is copied in by beginReuse(),
+    // which then says so, whenever they come again.
+    bool beginReuse(const std::string &settings);
     void endReuse();
 
     // Text laid out in the present text font; the empty text gives the line height.
@@ -55,6 +58,7 @@ public:
     void setFontBold(bool bold);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -66,9 +70,12 @@ private:
         int width;
         QPointF from, to;
         QRect area; // every pixel it may touch
-        QStaticText text;
-        QFont font;
-        bool operator==(const Mark &other) const;
+        struct Printed
+        {
+            QStaticText text;
+            QFont font;
+        };
+        std::optional<Printed> printed;
     };
     static void paint(QPainter &painter, const Mark &mark);
     void add(Mark mark);
@@ -93,6 +100,7 @@ private:
     Tiles tiles;
     QSize fitted; // the logical size the tiles were laid out for
     qreal fittedRatio = 0;
+    bool ratioChecked = false; // since the widget last changed screens
     // The drawing is kept whole in one image while it is small, and as the
     // pixels of its drawn tiles otherwise.
     QImage image;
@@ -102,15 +110,17 @@ private:
     QRect marked; // the area they cover
     bool updateScheduled = false;
 
-    // The drawing kept by endReuse(), as its marks and its tiles' pixels.
+    // The drawing kept by endReuse(), as the tiles' pixels.
     struct Reused
     {
         QSize size;
         qreal ratio = 0;
-        std::vector<Mark> marks;
+        std::string settings;
+        QString font;
         std::vector<std::pair<QPoint, int>> tiles; // place and slot
     };
     Reused reused;
+    Reused recording; // while a drawing to be reused is made
     bool reusing = false;
 
     QFont textFont;

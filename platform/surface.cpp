@@ -58,6 +58,8 @@ void Surface::PSet(double x, double y, Color color)
 {
     printX = x;
     printY = y;
+    if (positionsOnly)
+        return;
     const Point pixel = toPixel(x, y);
     const int width = std::max(penWidth, 1);
     const int left = int(std::floor(pixel.x)) - width / 2, top = int(std::floor(pixel.y)) - width / 2;
@@ -68,6 +70,8 @@ void Surface::Line(double x1, double y1, double x2, double y2, Color color)
 {
     printX = x2;
     printY = y2;
+    if (positionsOnly)
+        return;
     const Point a = toPixel(x1, y1), b = toPixel(x2, y2);
     canvas->line(pixelCentre(a.x, a.y), pixelCentre(b.x, b.y), penWidth, shown(color));
 }
@@ -84,7 +88,8 @@ void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
         const Canvas::Shaped &text = canvas->shape(QString::fromStdString(item.text()));
         const Point at = toPixel(printX, printY);
         const QPointF corner(std::floor(at.x), std::floor(at.y));
-        canvas->print(corner, text, shown(textColor));
+        if (!positionsOnly)
+            canvas->print(corner, text, shown(textColor));
         printX = toUser({at.x + text.advance, at.y}).x;
     }
     if (end == NewLine) {
@@ -94,7 +99,14 @@ void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
     }
 }
 
-void Surface::beginReuse() { canvas->beginReuse(); }
+std::string Surface::reuseKey() const
+{
+    const double settings[] = {double(penWidth), double(textColor), double(userScale), scaleLeft, scaleTop,
+                               scaleWidth, scaleHeight};
+    return std::string(reinterpret_cast<const char *>(settings), sizeof settings);
+}
+
+bool Surface::beginReuse() { return canvas->beginReuse(reuseKey()); }
 void Surface::endReuse() { canvas->endReuse(); }
 
 void Surface::setDrawWidth(int pixels) { penWidth = pixels; }

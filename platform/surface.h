@@ -35,14 +35,20 @@ public:
     // From the print position moved by (dx1, dy1) to that start moved by (dx2, dy2).
     void LineStep(double dx1, double dy1, double dx2, double dy2);
     void Print(std::initializer_list<PrintItem> items = {}, LineEnd end = NewLine);
-    // Draws on a cleared surface what draw() draws, which comes out the same
-    // whenever the same drawing comes again at the same size, in the same
-    // pen, colours and font: the second time it is copied, not drawn again.
+    // Draws on a cleared surface what draw() draws, which must depend on
+    // nothing but the surface's size, scale, pen, colour and font: drawn once
+    // for them, it is copied afterwards, and draw() only moves the print
+    // position as it did.
     template <typename Draw>
     void drawReused(Draw draw)
     {
-        beginReuse();
-        draw();
+        if (beginReuse()) {
+            positionsOnly = true;
+            draw();
+            positionsOnly = false;
+        } else {
+            draw();
+        }
         endReuse();
     }
 
@@ -68,8 +74,10 @@ protected:
     Point toPixel(double x, double y) const;
 
 private:
-    void beginReuse();
+    // Whether the drawing is copied in; endReuse() keeps it otherwise.
+    bool beginReuse();
     void endReuse();
+    std::string reuseKey() const;
 
     Canvas *canvas;
     // Twips until a user scale is set; a user scale stretches with the surface.
@@ -78,6 +86,7 @@ private:
     double printX = 0, printY = 0;
     int penWidth = 1;
     Color textColor = Black;
+    bool positionsOnly = false;
 };
 
 } // namespace platform

@@ -197,6 +197,10 @@ void ServicesTest::reusedAxesMatchAFreshDrawing()
     form.Оси();
     QCOMPARE(form.Picture1.widget()->size(), fresh.Picture1.widget()->size());
     QCOMPARE(chartImage(form), chartImage(fresh));
+    // Copied or drawn, the axes leave the print position and the loop's counter alike.
+    QCOMPARE(form.Picture1.currentX(), fresh.Picture1.currentX());
+    QCOMPARE(form.Picture1.currentY(), fresh.Picture1.currentY());
+    QCOMPARE(form.curX, 102.0);
 }
 
 // Points drawn over reused axes cover them, and a clear leaves nothing.
