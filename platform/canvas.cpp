@@ -124,17 +124,33 @@ void Canvas::render()
     marked = QRect();
 }
 
+void Canvas::ownTile(int column, int row)
+{
+    int &slot = slotAt(column, row);
+    if (slot != fromReused)
+        return;
+    slot = -1;
+    const QRect part = devicePart(column, row);
+    const qsizetype offset = part.top() * image.bytesPerLine() + part.left() * 4;
+    copyTile(reused.image.constBits() + offset, reused.image.bytesPerLine(), image.bits() + offset,
+             image.bytesPerLine(), part.size());
+}
+
 void Canvas::renderWhole()
 {
     if (image.isNull()) {
         image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
         image.setDevicePixelRatio(fittedRatio);
     }
+    // Before the painter opens: the reused drawing may share the image still.
+    image.detach();
     QPainter painter(&image);
     // A tile drawn on for the first time since it was cleared starts blank.
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
         if (!drawn)
             painter.fillRect(tiles.tileRect(column, row), background);
+        else
+            ownTile(column, row);
     });
     for (const Mark &mark : marks)
         paint(painter, mark);
@@ -196,11 +212,11 @@ void Canvas::renderTiles()
 
 void Canvas::releaseSlots()
 {
-    for (int &slot : tileSlots)
-        if (slot >= 0) {
+    for (int &slot : tileSlots) {
+        if (slot >= 0)
             pixels.release(slot);
-            slot = -1;
-        }
+        slot = -1;
+    }
 }
 
 bool Canvas::event(QEvent *event)
@@ -216,10 +232,18 @@ void Canvas::fit(bool keepDrawing)
     ratioChecked = true;
     if (fitted == size() && fittedRatio == ratio)
         return;
-    if (keepDrawing)
+    if (keepDrawing) {
         render();
+        if (!image.isNull()) {
+            image.detach();
+            for (int row = 0; row < tiles.rows(); ++row)
+                for (int column = 0; column < tiles.columns(); ++column)
+                    ownTile(column, row);
+        }
+    }
     for (const auto &[place, slot] : reused.tiles)
-        pixels.release(slot);
+        if (slot >= 0)
+            pixels.release(slot);
     reused = Reused();
     const QSize oldSize = fitted;
     const qreal oldRatio = fittedRatio;
@@ -348,21 +372,18 @@ bool Canvas::beginReuse(const std::string &settings)
     reusing = tiles.isEmpty() && marks.empty() && tileSide == std::floor(tileSide);
     if (!reusing)
         return false;
-    recording = {fitted, fittedRatio, settings, fontKey, {}};
+    recording = {fitted, fittedRatio, settings, fontKey, {}, {}};
     if (reused.size != fitted || reused.ratio != fittedRatio || reused.settings != settings || reused.font != fontKey)
         return false;
     reusing = false;
-    const bool toWhole = whole();
+    const bool toWhole = !reused.image.isNull();
     if (toWhole && image.isNull()) {
         image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
         image.setDevicePixelRatio(fittedRatio);
     }
     for (const auto &[place, slot] : reused.tiles) {
         if (toWhole) {
-            const QRect part = devicePart(place.x(), place.y());
-            copyTile(pixels.bits(slot), pixels.bytesPerLine(),
-                     image.bits() + part.top() * image.bytesPerLine() + part.left() * 4, image.bytesPerLine(),
-                     part.size());
+            slotAt(place.x(), place.y()) = fromReused;
         } else {
             pixels.share(slot);
             slotAt(place.x(), place.y()) = slot;
@@ -381,24 +402,20 @@ void Canvas::endReuse()
     if (fitted != recording.size || fittedRatio != recording.ratio)
         return;
     for (const auto &[place, slot] : reused.tiles)
-        pixels.release(slot);
+        if (slot >= 0)
+            pixels.release(slot);
     reused = std::move(recording);
     reused.tiles.clear();
-    const bool toWhole = whole();
     render();
-    const int tileSide = pixels.deviceSide();
+    // Kept whole, the drawing shares its image until it is drawn on again.
+    if (whole())
+        reused.image = image;
     for (int row = 0; row < tiles.rows(); ++row)
         for (int column = 0; column < tiles.columns(); ++column) {
             if (!tiles.isDrawn(column, row))
                 continue;
-            int slot;
-            if (toWhole) {
-                slot = pixels.take();
-                const QRect part = devicePart(column, row);
-                fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(tileSide, tileSide));
-                copyTile(image.constBits() + part.top() * image.bytesPerLine() + part.left() * 4,
-                         image.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), part.size());
-            } else {
+            int slot = -1;
+            if (reused.image.isNull()) {
                 slot = slotAt(column, row);
                 pixels.share(slot);
             }
@@ -453,7 +470,18 @@ void Canvas::paintEvent(QPaintEvent *event)
             if (!drawn) {
                 screen.fillRect(part, background);
             } else if (fromImage) {
-                screen.drawImage(part, image, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+                // Runs of tiles that show the reused drawing, and of those that show their own.
+                const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
+                for (int column = part.left() / Tiles::side; column <= last; ++column) {
+                    const bool reusedHere = slotAt(column, row) == fromReused;
+                    const int first = column;
+                    while (column < last && (slotAt(column + 1, row) == fromReused) == reusedHere)
+                        ++column;
+                    const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
+                                                   part.height());
+                    screen.drawImage(run, reusedHere ? reused.image : image,
+                                     QRectF(QPointF(run.topLeft()) * ratio, QSizeF(run.size()) * ratio));
+                }
             } else {
                 for (int column = part.left() / Tiles::side; column <= part.right() / Tiles::side; ++column) {
                     const int row = part.top() / Tiles::side;

@@ -105,7 +105,11 @@ private:
     // pixels of its drawn tiles otherwise.
     QImage image;
     TilePixels pixels;
-    std::vector<int> tileSlots; // of each tile in pixels, -1 for none
+    // Of each tile in pixels, -1 for none; while the drawing is kept whole,
+    // fromReused for a tile whose pixels are still those of the reused drawing.
+    std::vector<int> tileSlots;
+    static constexpr int fromReused = -2;
+    void ownTile(int column, int row);
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;
@@ -118,6 +122,7 @@ private:
         std::string settings;
         QString font;
         std::vector<std::pair<QPoint, int>> tiles; // place and slot
+        QImage image; // the pixels instead, while the drawing is kept whole
     };
     Reused reused;
     Reused recording; // while a drawing to be reused is made
