@@ -28,8 +28,8 @@ int main(int argc, char **argv)
     const QSize sizes[] = {{988, 583}, {1000, 600}, {1500, 900}, {700, 500}, {1920, 1080}, {3840, 2160}};
     int frames = 0;
     for (const QSize size : sizes) {
-        platform::fixRandomSeed(7);
         Form1 form;
+        form.random.fix(7);
         QWidget *window = form.Me.widget();
         window->resize(size);
         form.show();

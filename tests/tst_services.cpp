@@ -183,10 +183,10 @@ void ServicesTest::reusedAxesMatchAFreshDrawing()
     QFETCH(QSize, size);
     QFETCH(QSize, shownAt);
     QFETCH(Setting, setting);
-    Form1 fresh;
+    TestForm fresh;
     setting(fresh);
     showAt(fresh, size.width(), size.height());
-    Form1 form;
+    TestForm form;
     showAt(form, shownAt.width(), shownAt.height());
     form.Command2_Click();
     if (shownAt != size) {
@@ -220,10 +220,10 @@ void ServicesTest::drawingOverReusedAxesLiesOverThem()
         form.Picture1.PSet(-10, -5, platform::Red);
         form.Picture1.Print({"over"});
     };
-    Form1 fresh;
+    TestForm fresh;
     showAt(fresh, size.width(), size.height());
     drawOver(fresh);
-    Form1 form;
+    TestForm form;
     showAt(form, size.width(), size.height());
     form.Оси();
     drawOver(form);
@@ -240,7 +240,7 @@ void ServicesTest::drawingOverReusedAxesLiesOverThem()
 // What the window printed past its edge does not show once it grows.
 void ServicesTest::printingPastTheEdgeStaysCutOffWhenTheWindowGrows()
 {
-    Form1 form;
+    TestForm form;
     // The edge cuts a tile of 32 pixels in its middle.
     showAt(form, 690, 500);
     form.Me.setFontSize(40);
