@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 largestWhole = 1600 * 1600;
 // Tiles are painted in bands of this many rows: a band's pixels are few
 // enough to stay in the cache, and a long line is painted once per band.
-constexpr int bandRows = 8;
+constexpr int bandRows = 4;
 } // namespace
 
 Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
