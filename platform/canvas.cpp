@@ -426,17 +426,15 @@ void Canvas::endReuse()
 const Canvas::Shaped &Canvas::shape(const QString &text)
 {
     const QString key = fontKey + QChar(0) + text;
-    auto found = shaped.constFind(key);
-    if (found == shaped.cend()) {
-        if (shaped.size() > 2000)
-            shaped.clear();
-        const QFontMetricsF metrics(textFont, this);
-        QStaticText layout(text);
-        layout.setTextFormat(Qt::PlainText);
-        layout.prepare(QTransform(), textFont);
-        found = shaped.insert(key, {layout, metrics.horizontalAdvance(text), metrics.height()});
-    }
-    return *found;
+    if (const Shaped *found = shaped.object(key))
+        return *found;
+    const QFontMetricsF metrics(textFont, this);
+    QStaticText layout(text);
+    layout.setTextFormat(Qt::PlainText);
+    layout.prepare(QTransform(), textFont);
+    auto *made = new Shaped{layout, metrics.horizontalAdvance(text), metrics.height()};
+    shaped.insert(key, made);
+    return *made;
 }
 
 void Canvas::setFontSize(double points)

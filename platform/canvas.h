@@ -2,8 +2,8 @@
 
 #include "platform/tiles.h"
 
+#include <QCache>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
@@ -131,8 +131,8 @@ private:
     QFont textFont;
     QString fontKey;
     // Shaping text costs more than drawing it, and the same few numbers come
-    // back at every redraw.
-    QHash<QString, Shaped> shaped;
+    // back at every redraw; the texts least used lately go first.
+    QCache<QString, Shaped> shaped{2000};
 };
 
 } // namespace platform
