@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The chart commands: "Помощь Линии", "Точки" and "Очистить".
+
 #include "app/form1.h"
 
 void Form1::Check1_Click()

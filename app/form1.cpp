@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's wiring, Load and Resize.
 
 #include "app/form1.h"

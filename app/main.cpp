@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Start-up: the application and its one window.
+
 #include "app/form1.h"
 #include "platform/accessibility.h"
 

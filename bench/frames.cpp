@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays one fixed series of steps at several window sizes and writes, after
 // each, what the window draws (a full redraw) and what the screen shows, so
 // that two builds can be compared pixel by pixel: bench/frames.sh does.
 // Run: bench-frames DIRECTORY
+
 #include "app/form1.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares every frame of bench-frames from two builds, pixel by pixel (the
 # same PNG encoder writes the same bytes for the same pixels), on the
 # offscreen platform at scale 1 and 2 and on a real X server (Xvfb).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each handler together with the repaint it causes, at the design client
 // size, on a 4K and on an 8K screen, beside the least pixel work there is
 // at that size: one fill of the window's pixels, and one copy of the chart

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory of the program in the real window under Xvfb, driven from
 # the keyboard as a pupil would: "Массив2" with help lines, the window
 # maximised to 3840 x 2160 (the peak there), then to 7680 x 4320, 3840 x 2160

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the chart's key handler with sound, beside the same keys with the sound off (M), in one run.
 // Run by scripts/sound-check.sh with a sound server, with one that hangs, and with none:
 //   bench-sound-keys LABEL
+
 #include "app/form1.h"
 #include "platform/accessibility.h"
 

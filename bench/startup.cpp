@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program's window, or (built as bench-startup-plain, against Qt
 // Widgets alone) a minimal Qt Widgets window of the same size or that window
 // with one line of text ("labelled"), and prints the wall-clock time in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the program's start-up beside a minimal Qt Widgets window of the same
 # size, and beside that window with one line of text (text brings up the font
 # system, which no window showing text can skip), alternately in one run, from

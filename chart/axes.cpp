@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The axes of the chart box, with their ticks and labels.
+
 #include "app/form1.h"
 
 #include <cmath>

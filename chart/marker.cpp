@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The marker of a found extreme: a red point with its value.
+
 #include "app/form1.h"
 #include "chart/geometry.h"
 

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The point plot of the active exercise, with its help lines.
+
 #include "app/form1.h"
 #include "chart/geometry.h"
 #include "platform/color.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plotted points as the keyboard cursor and assistive technology know them.
+
 #include "app/form1.h"
 #include "chart/geometry.h"
 

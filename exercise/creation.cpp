@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Creating an exercise and finding its expected answers.
+
 #include "app/form1.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judging each press on the chart and keeping the score.
 
 #include "app/form1.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Revealing the true answers: "Проверка", "MIN" and "MAX".
+
 #include "app/form1.h"
 
 using namespace platform;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the accessibility factories of the chart and of the notifications.
 
 #include "platform/accessibility.h"

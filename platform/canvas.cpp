@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The kept drawing of a widget: marks painted when shown, in tiles, with reusable layers.
+
 #include "platform/canvas.h"
 
 #include <QFontMetricsF>

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// A widget that keeps its drawing and only copies it to the screen.
 
 #include "platform/tiles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart box as a chart whose children are its plotted points, each pressable.
 
 #include "platform/chart_accessible.h"

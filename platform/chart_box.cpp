@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart box's keyboard cursor, its focus ring and its presses.
 
 #include "platform/chart_box.h"

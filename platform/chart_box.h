@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The chart box's widget: a kept drawing that a pupil can also work from the keyboard.

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Colour values as shown, their contrast, and plot colours that read on white.
+
 #include "platform/color.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control wrappers: each control's place in twips, caption, visibility and events.
 
 #include "platform/controls.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The runtime services: a random source and number text.
+
 #include "platform/runtime.h"
 
 #include <QString>

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// The runtime services: colour values, a random source, number text.
 
 #include <cstdint>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sound module offers the program, which loads it on first use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the chart's sounds on the default audio output, through a module loaded on first use.
 #pragma once
 

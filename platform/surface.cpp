@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Drawing in user coordinates with a print position, over a canvas.
+
 #include "platform/surface.h"
 #include "platform/canvas.h"
 #include "platform/color.h"

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// A drawing surface in user coordinates, as the handlers draw and print on it.
 
 #include "platform/runtime.h"
 

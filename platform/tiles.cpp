@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Which tiles of a surface hold drawing and which changed.
+
 #include "platform/tiles.h"
 
 #include <sys/mman.h>

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// The tiles of a surface: which hold drawing, which changed, and their pixels.
 
 #include <QImage>
 #include <QList>

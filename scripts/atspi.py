@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Works the real window over AT-SPI, as assistive technology sees it, and
 from the keyboard only, with xdotool.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a PPM screenshot of the window and prints the centres of the highest
 and the lowest plotted point of the chart box (the left square of the
 client area): x_max y_max x_min y_min, in pixels of the screenshot."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real window under Xvfb with a D-Bus session, the AT-SPI bus and the
 # Orca screen reader, its speech sent nowhere, plays a keyboard-only series
 # (scripts/atspi.py series) and prints what Orca said, from its debug log.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the program with Debian's hardening flags:
 # build-package/minmax-trainer_VERSION_ARCH.deb. With --check it then checks
 # the package as a school's administrator would (lintian, hardening-check,

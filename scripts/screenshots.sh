@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's screenshots from the real window under Xvfb, clicking
 # the controls at their design places as a pupil would.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the real window from the keyboard and the mouse while recording the
 sound server's null sink, and finds the chart's sounds in the recording.
 Run by scripts/sound-check.sh, which starts the servers.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hears the real window: a private PulseAudio server with a null sink, the
 # window under Xvfb with its accessibility bus, keys and clicks through
 # xdotool, and scripts/sound-check.py recording the sink's monitor and

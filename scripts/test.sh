@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then builds warning-free and runs every test,
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

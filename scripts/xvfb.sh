@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that need a real X server: start_xvfb SIZE starts a
 # private Xvfb of that screen size and exports DISPLAY for it. Xvfb itself
 # picks a free display and names it once it accepts clients, so no other

@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The samples of the chart's sounds, made from a point's value and place.
+
 #include "sound/tone.h"
 
 #include <algorithm>

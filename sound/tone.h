@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds of the chart: a point's tone, the tick at an edge, a series of points.
 #pragma once
 

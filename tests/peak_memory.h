@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// The peak resident memory of the process, for the memory tests.
 
 #include <fstream>
 #include <string>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of "Помощь Линии", "Точки" and "Очистить".
+
 #include "chart.h"
 
 static const std::string noExercise = "Создайте какой-нибудь массив";

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of creating an exercise: its values, print-out, plot and expected answers.
+
 #include "chart.h"
 
 #include "platform/color.h"

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random sequences of everything a pupil can do, with the exercise's
 // invariants checked after every event. MINMAX_FUZZ_EVENTS says how many
 // events, MINMAX_FUZZ_SEED where the seeds start; a failure names the seed
 // and the events that lead to it.
+
 #include "chart.h"
 
 #include <QRandomGenerator>

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of the chart places of slots and the judging square, without a window.
+
 #include "chart/geometry.h"
 
 #include <QTest>

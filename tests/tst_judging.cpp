@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of judging presses on the chart and the score.
+
 #include "chart.h"
 
 #include <algorithm>

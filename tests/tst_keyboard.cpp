@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of the keyboard and of what assistive technology is told.
+
 #include "chart.h"
 #include "platform/accessibility.h"
 

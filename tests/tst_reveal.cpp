@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of revealing the answers: "Проверка", "MIN" and "MAX".
+
 #include "chart.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the screen after each step of a pupil, with the mouse and from the keyboard.
 
 #include "chart.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of the drawing services: printing, dots, lines, clearing, reuse, colours.
+
 #include "chart.h"
 
 #include "platform/color.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests at extreme window sizes, and the peak memory on a 4K screen.
+
 #include "chart.h"
 
 #include <cmath>

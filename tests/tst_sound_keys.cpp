@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's sound keys in the window, with no sound server to hear them.
+
 #include "chart.h"
 #include "platform/accessibility.h"
 #include "platform/chart_box.h"

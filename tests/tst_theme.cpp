@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests that every text reads, under light and dark themes and in either direction.
+
 #include "chart.h"
 
 #include "platform/color.h"

@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of the tile bookkeeping, without a window.
+
 #include "platform/tiles.h"
 
 #include <QTest>

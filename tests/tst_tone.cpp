@@ -1,4 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart's sounds, measured in their samples.
+
 #include "sound/tone.h"
 
 #include <QTest>

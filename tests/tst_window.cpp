@@ -1,3 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Tests of the window: its design, layout at every shape, axes and repaints.
+
 #include "chart.h"
 
 #include <QAccessible>

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+// The exercise state: every variable the window keeps, in the kinds it keeps them.
 
 #include <cassert>
 #include <cstdint>
