@@ -15,20 +15,8 @@ build=${BUILD:-build}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target minmax-trainer >/dev/null
 
-session=$(mktemp -d)
-export HOME=$session XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/config XDG_DATA_HOME=$session/data
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; rm -rf "$session"; }
-trap cleanup EXIT
-
-. scripts/xvfb.sh
-start_xvfb 1280x800x24
-pids+=("$xvfb_pid")
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
+. scripts/session.sh
+start_session 1280x800x24
 # Waits up to 20 s for a command to succeed, or says what did not happen.
 wait_for() {
     local what=$1
@@ -40,8 +28,6 @@ wait_for() {
     echo "orca-transcript: $what" >&2
     exit 1
 }
-wait_for "the accessibility bus did not start" \
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 if [ "$mode" != check ]; then
     # No speech server runs, nor may one be started for it (a spawned one
     # would hold Orca's start-up): its speech goes nowhere, and its debug

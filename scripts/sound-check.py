@@ -18,6 +18,8 @@ import numpy as np
 import pyatspi
 from gi.repository import GLib
 
+from atspi import find
+
 RATE = 48000
 PROGRAM = os.environ["PROGRAM"]
 SESSION = os.environ["SESSION"]
@@ -201,19 +203,6 @@ def click(box, button=1, wait=0.4):
     x, y = box
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10, env=x11())
     time.sleep(wait)
-
-
-def find(root, test, depth=0):
-    if test(root):
-        return root
-    if depth > 12:
-        return None
-    for child in root:
-        if child is not None:
-            found = find(child, test, depth + 1)
-            if found is not None:
-                return found
-    return None
 
 
 def window(pid):

@@ -12,30 +12,14 @@ cd "$(dirname "$0")/.."
 mode=${1:-check}
 scripts/install-deps.sh xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi \
     pulseaudio pulseaudio-utils python3-numpy sox libsox-fmt-base libpulse-dev imagemagick
+# The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
-[ -x "$build/minmax-trainer" ] || { cmake -S . -B "$build" >/dev/null && cmake --build "$build" -j"$(nproc)" >/dev/null; }
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target minmax-trainer minmax-trainer-sound >/dev/null
 program=$(realpath "$build/minmax-trainer")
 
-session=$(mktemp -d)
-export HOME=$session XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/config XDG_DATA_HOME=$session/data
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do kill -CONT "$pid" 2>/dev/null || true; done
-    sleep 0.2
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-    rm -rf "$session"
-}
-trap cleanup EXIT
-
-. scripts/xvfb.sh
-start_xvfb 1280x800x24
-pids+=("$xvfb_pid")
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
+. scripts/session.sh
+start_session 1280x800x24
 
 start_pulse() {
     # Only the modules named here: no device, no suspending an idle sink.
