@@ -48,9 +48,10 @@ void SizesTest::peakMemoryOnA4KScreen()
     useEverything(form);
     const long peak = peakResidentKilobytes();
     qInfo("peak resident memory at 3840x2160: %ld kB", peak);
-    // Qt's backing store of the window (33 MB here), the chart's kept
-    // drawing and the libraries themselves make up about 75 MB.
-    QVERIFY2(peak > 0 && peak < 100 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
+    // Qt's backing store of the window (33 MB here), the chart's drawn
+    // tiles and the libraries themselves make up about 68 MB; the chart
+    // kept as one whole image of 18 MB would pass the limit.
+    QVERIFY2(peak > 0 && peak < 80 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
 }
 
 void SizesTest::extremeSizesKeepWorking_data()
