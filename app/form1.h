@@ -6,8 +6,7 @@
 #include "app/state/exercise_state.h"
 #include "platform/controls.h"
 
-// The one window of the program. Its handlers and procedures share the
-// exercise state that it is.
+// Its handlers and procedures share the exercise state that it is.
 class Form1 : public ExerciseState
 {
 public:
