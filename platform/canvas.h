@@ -12,6 +12,7 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     bool beginReuse(const std::string &settings);
     void endReuse();
 
+    // Has this canvas paint the blank parts of a canvas lying on it, along
+    // with its own, in bands of whole rows: Qt fills whole rows at once far
+    // faster than two blocks side by side.
+    void paintBlankOf(Canvas *onTop);
+
     // Text laid out in the present text font; the empty text gives the line height.
     const Shaped &shape(const QString &text);
     const QFont &printFont() const { return textFont; }
@@ -94,6 +100,13 @@ private:
     void fillTile(uchar *to, qsizetype toLine, QSize pixels) const;
     int &slotAt(int column, int row) { return tileSlots[size_t(row) * size_t(tiles.columns()) + size_t(column)]; }
     void releaseSlots();
+    // Fits the drawing to the widget and paints the marks that meet the region.
+    void prepareToShow(const QRegion &region);
+    // Copies the drawn tiles that meet the area, and fills the blank ones if asked.
+    void showOwn(QPainter &screen, const QRect &area, bool fillBlank);
+    // Whether the canvas beneath paints this one's blank parts: only where
+    // the two meet at whole device pixels.
+    bool blankPaintedBelow() const { return below && fittedRatio == std::floor(fittedRatio); }
     void scheduleUpdate();
     void updateChanged();
     void fontChanged();
@@ -116,6 +129,8 @@ private:
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;
+    Canvas *above = nullptr; // whose blank parts this one paints
+    Canvas *below = nullptr; // and the one that paints this one's
 
     // The drawing kept by endReuse(), as the tiles' pixels.
     struct Reused

@@ -9,45 +9,115 @@
 
 namespace platform {
 
-void Canvas::paintEvent(QPaintEvent *event)
+namespace {
+// Past this many device pixels a window's pixels no longer stay in the
+// cache, and filling whole rows at once is worth painting the blank parts
+// of the canvas on top twice.
+constexpr qint64 wholeRowsFrom = 1600 * 1600;
+} // namespace
+
+void Canvas::paintBlankOf(Canvas *onTop)
+{
+    above = onTop;
+    onTop->below = this;
+    // Qt paints beneath a widget that is not opaque, and fills it with its
+    // palette's window colour when it is painted alone, as grab() does.
+    onTop->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QPalette palette = onTop->palette();
+    palette.setColor(QPalette::Window, onTop->background);
+    onTop->setPalette(palette);
+}
+
+void Canvas::prepareToShow(const QRegion &region)
 {
     fit(true);
     // Drawing that lies wholly under other widgets is not painted until it shows.
-    if (!marks.empty() && event->region().intersects(marked))
+    if (!marks.empty() && region.intersects(marked))
         render();
+}
+
+void Canvas::paintEvent(QPaintEvent *event)
+{
+    const QRegion region = event->region();
+    QRect over; // where the canvas on this one lies
+    if (above && above->isVisible()) {
+        over = above->geometry() & rect();
+        above->prepareToShow(region.translated(-above->pos()) & above->rect());
+    }
+    prepareToShow(over.isEmpty() ? region : region - over);
     QPainter screen(this);
+    // Else the canvas on top paints all of itself.
+    const bool sharing = !over.isEmpty() && above->blankPaintedBelow();
+    const bool large = qint64(width() * fittedRatio) * qint64(height() * fittedRatio) > wholeRowsFrom;
+    for (const QRect &area : region) {
+        const QRect inside = area & rect();
+        if (!inside.intersects(over)) {
+            showOwn(screen, inside, !blankPaintedBelow());
+            continue;
+        }
+        if (!sharing) {
+            for (const QRect &part : QRegion(inside) - over)
+                showOwn(screen, part, true);
+            continue;
+        }
+        for (int top = inside.top(); top <= inside.bottom(); top = (top / Tiles::side + 1) * Tiles::side) {
+            const QRect band = inside & QRect(inside.left(), top, inside.width(), Tiles::side - top % Tiles::side);
+            const QRect under = band & over;
+            if (under.isEmpty()) {
+                showOwn(screen, band, true);
+                continue;
+            }
+            const bool wholeRows = large && band.width() == width();
+            if (wholeRows)
+                screen.fillRect(band, background);
+            // The band less the canvas on top: the rows above and below it, and its two sides.
+            for (const QRect &part : {QRect(band.left(), band.top(), band.width(), under.top() - band.top()),
+                                      QRect(band.left(), under.bottom() + 1, band.width(), band.bottom() - under.bottom()),
+                                      QRect(band.left(), under.top(), under.left() - band.left(), under.height()),
+                                      QRect(under.right() + 1, under.top(), band.right() - under.right(), under.height())})
+                if (!part.isEmpty())
+                    showOwn(screen, part, !wholeRows);
+            above->tiles.cover(under.translated(-above->pos()), [&](const QRect &part, bool drawn) {
+                if (!drawn)
+                    screen.fillRect(part.translated(above->pos()), above->background);
+            });
+        }
+    }
+}
+
+void Canvas::showOwn(QPainter &screen, const QRect &area, bool fillBlank)
+{
     const qreal ratio = fittedRatio;
     const bool fromImage = !image.isNull();
-    for (const QRect &area : event->region()) {
-        tiles.cover(area & rect(), [&](const QRect &part, bool drawn) {
-            if (!drawn) {
+    tiles.cover(area, [&](const QRect &part, bool drawn) {
+        if (!drawn) {
+            if (fillBlank)
                 screen.fillRect(part, background);
-            } else if (fromImage) {
-                // Runs of tiles that show the reused drawing, and of those that show their own.
-                const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
-                for (int column = part.left() / Tiles::side; column <= last; ++column) {
-                    const bool reusedHere = slotAt(column, row) == fromReused;
-                    const int first = column;
-                    while (column < last && (slotAt(column + 1, row) == fromReused) == reusedHere)
-                        ++column;
-                    const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
-                                                   part.height());
-                    screen.drawImage(run, reusedHere ? reused.image : image,
-                                     QRectF(QPointF(run.topLeft()) * ratio, QSizeF(run.size()) * ratio));
-                }
-            } else {
-                for (int column = part.left() / Tiles::side; column <= part.right() / Tiles::side; ++column) {
-                    const int row = part.top() / Tiles::side;
-                    const QRect tile = tiles.tileRect(column, row), shown = tile & part;
-                    QRect source;
-                    const QImage &block = pixels.image(slotAt(column, row), &source);
-                    screen.drawImage(shown, block,
-                                     QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
-                                            QSizeF(shown.size()) * ratio));
-                }
+        } else if (fromImage) {
+            // Runs of tiles that show the reused drawing, and of those that show their own.
+            const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
+            for (int column = part.left() / Tiles::side; column <= last; ++column) {
+                const bool reusedHere = slotAt(column, row) == fromReused;
+                const int first = column;
+                while (column < last && (slotAt(column + 1, row) == fromReused) == reusedHere)
+                    ++column;
+                const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
+                                               part.height());
+                screen.drawImage(run, reusedHere ? reused.image : image,
+                                 QRectF(QPointF(run.topLeft()) * ratio, QSizeF(run.size()) * ratio));
             }
-        });
-    }
+        } else {
+            for (int column = part.left() / Tiles::side; column <= part.right() / Tiles::side; ++column) {
+                const int row = part.top() / Tiles::side;
+                const QRect tile = tiles.tileRect(column, row), shown = tile & part;
+                QRect source;
+                const QImage &block = pixels.image(slotAt(column, row), &source);
+                screen.drawImage(shown, block,
+                                 QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
+                                        QSizeF(shown.size()) * ratio));
+            }
+        }
+    });
 }
 
 void Canvas::scheduleUpdate()

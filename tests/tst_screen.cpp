@@ -9,16 +9,29 @@
 namespace {
 
 // Whether what the window last flushed to the screen equals a full redraw
-// of the same state: a missing or stale repaint shows as a difference.
-bool screenShowsTheDrawing(QWidget *window)
+// of the same state: a missing or stale repaint shows as a difference. And
+// whether the chart box there looks as it does painted alone, since the
+// window paints the blank parts beneath it.
+bool screenShowsTheDrawing(Form1 &form)
 {
+    QWidget *window = form.Me.widget(), *chart = form.Picture1.widget();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    screen.setDevicePixelRatio(1);
     // The offscreen screen grabs as many device pixels as the window has
     // logical ones: at a higher pixel density, its top left part.
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return screen == drawn.copy(screen.rect());
+    QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(1);
+    if (screen != drawn.copy(screen.rect()))
+        return false;
+    if (!chart->isVisible())
+        return true;
+    QImage alone = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint corner = chart->pos() * alone.devicePixelRatio();
+    alone.setDevicePixelRatio(1);
+    const QRect shown = QRect(corner, alone.size()) & screen.rect();
+    return screen.copy(shown) == alone.copy(shown.translated(-corner));
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
@@ -111,10 +124,10 @@ void ScreenTest::everyStepReachesTheScreen()
     TestForm form;
     showAt(form, size.width(), size.height());
     QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
-    QVERIFY(screenShowsTheDrawing(form.Me.widget()));
+    QVERIFY(screenShowsTheDrawing(form));
     for (const QString &step : steps) {
         take(form, step);
-        QVERIFY2(screenShowsTheDrawing(form.Me.widget()), qPrintable("after " + step));
+        QVERIFY2(screenShowsTheDrawing(form), qPrintable("after " + step));
     }
 }
 
@@ -133,7 +146,7 @@ void ScreenTest::printingGoesOnAfterTheWindowGrows()
         }
         form->Command6_Click();
         form->Command5_Click();
-        QVERIFY(screenShowsTheDrawing(form->Me.widget()));
+        QVERIFY(screenShowsTheDrawing(*form));
     }
     QCOMPARE(windowImage(grown), windowImage(wide));
 }
@@ -165,7 +178,7 @@ void ScreenTest::ringShowsOnlyAfterKeys()
     oneDimensional(form);
     for (const QString &step : steps)
         take(form, step);
-    QVERIFY(screenShowsTheDrawing(form.Me.widget()));
+    QVERIFY(screenShowsTheDrawing(form));
     const QImage chart = chartImage(form);
     const QPoint centre = chartPixel(form, oneDimX(slot), form.arr1(slot));
     int black = 0;
