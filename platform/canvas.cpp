@@ -112,12 +112,12 @@ void Canvas::fillTile(uchar *to, qsizetype toLine, QSize size) const
         std::fill_n(reinterpret_cast<quint32 *>(to + y * toLine), size.width(), value);
 }
 
-void Canvas::render()
+void Canvas::render(bool asTiles)
 {
     if (marks.empty())
         return;
     if (tiles.hasPending()) {
-        if (whole())
+        if (whole() && !asTiles)
             renderWhole();
         else
             renderTiles();
@@ -130,13 +130,18 @@ void Canvas::render()
 void Canvas::ownTile(int column, int row)
 {
     int &slot = slotAt(column, row);
-    if (slot != fromReused)
+    if (slot == -1)
         return;
-    slot = -1;
     const QRect part = devicePart(column, row);
     const qsizetype offset = part.top() * image.bytesPerLine() + part.left() * 4;
-    copyTile(reused.image.constBits() + offset, reused.image.bytesPerLine(), image.bits() + offset,
-             image.bytesPerLine(), part.size());
+    if (slot == fromReused) {
+        copyTile(reused.image.constBits() + offset, reused.image.bytesPerLine(), image.bits() + offset,
+                 image.bytesPerLine(), part.size());
+    } else {
+        copyTile(pixels.bits(slot), pixels.bytesPerLine(), image.bits() + offset, image.bytesPerLine(), part.size());
+        pixels.release(slot);
+    }
+    slot = -1;
 }
 
 void Canvas::renderWhole()
@@ -145,8 +150,6 @@ void Canvas::renderWhole()
         image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
         image.setDevicePixelRatio(fittedRatio);
     }
-    // Before the painter opens: the reused drawing may share the image still.
-    image.detach();
     QPainter painter(&image);
     // A tile drawn on for the first time since it was cleared starts blank.
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {

@@ -12,7 +12,6 @@
 #include <QStaticText>
 #include <QWidget>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,8 +87,9 @@ private:
     };
     static void paint(QPainter &painter, const Mark &mark);
     void add(Mark mark);
-    // Paints every kept mark, in order, onto the kept pixels.
-    void render();
+    // Paints every kept mark, in order, onto the kept pixels: into the image
+    // of the whole drawing if it is kept so, unless asked for tiles.
+    void render(bool asTiles = false);
     void renderWhole();
     void renderTiles();
     void fit(bool keepDrawing);
@@ -104,9 +104,9 @@ private:
     void prepareToShow(const QRegion &region);
     // Copies the drawn tiles that meet the area, and fills the blank ones if asked.
     void showOwn(QPainter &screen, const QRect &area, bool fillBlank);
-    // Whether the canvas beneath paints this one's blank parts: only where
-    // the two meet at whole device pixels.
-    bool blankPaintedBelow() const { return below && fittedRatio == std::floor(fittedRatio); }
+    // Has the canvas on this one paint its blank parts itself, or leave them
+    // to this one, as suits this one's size; before either is painted.
+    void shareBlank();
     void scheduleUpdate();
     void updateChanged();
     void fontChanged();
@@ -118,19 +118,22 @@ private:
     qreal fittedRatio = 0;
     bool ratioChecked = false; // since the widget last changed screens
     // The drawing is kept whole in one image while it is small, and as the
-    // pixels of its drawn tiles otherwise.
+    // pixels of its drawn tiles otherwise. A reused drawing is made as its
+    // tiles either way, shared until they are drawn on: a chart that shows
+    // only its axes needs no image of its own.
     QImage image;
     TilePixels pixels;
-    // Of each tile in pixels, -1 for none; while the drawing is kept whole,
-    // fromReused for a tile whose pixels are still those of the reused drawing.
+    // Of each tile in pixels, -1 for none, fromReused for a tile whose
+    // pixels are still those of the reused drawing's image.
     std::vector<int> tileSlots;
     static constexpr int fromReused = -2;
+    // Copies a tile's pixels from its slot or the reused drawing into the image.
     void ownTile(int column, int row);
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;
-    Canvas *above = nullptr; // whose blank parts this one paints
-    Canvas *below = nullptr; // and the one that paints this one's
+    Canvas *above = nullptr; // whose blank parts this one may paint
+    bool blankPaintedBelow = false; // whether the canvas beneath paints this one's
 
     // The drawing kept by endReuse(), as the tiles' pixels.
     struct Reused
@@ -139,8 +142,8 @@ private:
         qreal ratio = 0;
         std::string settings;
         QString font;
-        std::vector<std::pair<QPoint, int>> tiles; // place and slot
-        QImage image; // the pixels instead, while the drawing is kept whole
+        std::vector<std::pair<QPoint, int>> tiles; // place and slot, or -1 once in the image
+        QImage image;
     };
     Reused reused;
     Reused recording; // while a drawing to be reused is made

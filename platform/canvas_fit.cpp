@@ -15,6 +15,8 @@ bool Canvas::event(QEvent *event)
 {
     if (event->type() == QEvent::ScreenChangeInternal)
         ratioChecked = false;
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Resize)
+        shareBlank();
     return QWidget::event(event);
 }
 
@@ -26,8 +28,8 @@ void Canvas::fit(bool keepDrawing)
         return;
     if (keepDrawing) {
         render();
+        // All in the image, or all in tiles, as the copying below expects.
         if (!image.isNull()) {
-            image.detach();
             for (int row = 0; row < tiles.rows(); ++row)
                 for (int column = 0; column < tiles.columns(); ++column)
                     ownTile(column, row);
@@ -104,7 +106,8 @@ void Canvas::fit(bool keepDrawing)
     }
     keepDrawing ? tiles.resize(fitted) : tiles.reset(fitted);
     tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
-    const bool toWhole = whole();
+    // A drawing kept as tiles so far stays so: it is the reused one alone.
+    const bool toWhole = whole() && (!oldImage.isNull() || Tiles::side * ratio != std::floor(Tiles::side * ratio));
     if (toWhole && keepDrawing) {
         image = QImage(fitted * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);

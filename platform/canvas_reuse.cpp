@@ -20,17 +20,27 @@ bool Canvas::beginReuse(const std::string &settings)
     if (reused.size != fitted || reused.ratio != fittedRatio || reused.settings != settings || reused.font != fontKey)
         return false;
     reusing = false;
-    const bool toWhole = !reused.image.isNull();
-    if (toWhole && image.isNull()) {
-        image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(fittedRatio);
+    // Once the drawing is kept whole, the reused one is too, in an image of
+    // its own that shows runs of tiles at once and that nothing copies from
+    // until it is drawn on.
+    if (reused.image.isNull() && !image.isNull()) {
+        reused.image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
+        reused.image.setDevicePixelRatio(fittedRatio);
+        for (auto &[place, slot] : reused.tiles) {
+            const QRect part = devicePart(place.x(), place.y());
+            copyTile(pixels.bits(slot), pixels.bytesPerLine(),
+                     reused.image.bits() + part.top() * reused.image.bytesPerLine() + part.left() * 4,
+                     reused.image.bytesPerLine(), part.size());
+            pixels.release(slot);
+            slot = -1;
+        }
     }
     for (const auto &[place, slot] : reused.tiles) {
-        if (toWhole) {
-            slotAt(place.x(), place.y()) = fromReused;
-        } else {
+        if (reused.image.isNull()) {
             pixels.share(slot);
             slotAt(place.x(), place.y()) = slot;
+        } else {
+            slotAt(place.x(), place.y()) = fromReused;
         }
         tiles.restore(place.x(), place.y());
     }
@@ -50,19 +60,13 @@ void Canvas::endReuse()
             pixels.release(slot);
     reused = std::move(recording);
     reused.tiles.clear();
-    render();
-    // Kept whole, the drawing shares its image until it is drawn on again.
-    if (whole())
-        reused.image = image;
+    render(true);
     for (int row = 0; row < tiles.rows(); ++row)
         for (int column = 0; column < tiles.columns(); ++column) {
             if (!tiles.isDrawn(column, row))
                 continue;
-            int slot = -1;
-            if (reused.image.isNull()) {
-                slot = slotAt(column, row);
-                pixels.share(slot);
-            }
+            const int slot = slotAt(column, row);
+            pixels.share(slot);
             reused.tiles.push_back({QPoint(column, row), slot});
         }
 }

@@ -7,25 +7,41 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
 // Past this many device pixels a window's pixels no longer stay in the
 // cache, and filling whole rows at once is worth painting the blank parts
-// of the canvas on top twice.
+// of the canvas on top twice and painting beneath it at all.
 constexpr qint64 wholeRowsFrom = 1600 * 1600;
 } // namespace
 
 void Canvas::paintBlankOf(Canvas *onTop)
 {
     above = onTop;
-    onTop->below = this;
-    // Qt paints beneath a widget that is not opaque, and fills it with its
-    // palette's window colour when it is painted alone, as grab() does.
-    onTop->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Painted alone, as grab() does, a widget that is not opaque is filled
+    // with its palette's window colour.
     QPalette palette = onTop->palette();
     palette.setColor(QPalette::Window, onTop->background);
     onTop->setPalette(palette);
+    shareBlank();
+}
+
+// Only a large window gains, and only where the two canvases' tiles meet at
+// whole device pixels; else each paints all of itself, and the one on top
+// stays opaque, so that Qt paints nothing beneath it.
+void Canvas::shareBlank()
+{
+    if (!above)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const bool share = Tiles::side * ratio == std::floor(Tiles::side * ratio)
+                       && qint64(width() * ratio) * qint64(height() * ratio) > wholeRowsFrom;
+    above->blankPaintedBelow = share;
+    // Qt paints beneath a widget that is not opaque.
+    above->setAttribute(Qt::WA_OpaquePaintEvent, !share);
 }
 
 void Canvas::prepareToShow(const QRegion &region)
@@ -46,13 +62,11 @@ void Canvas::paintEvent(QPaintEvent *event)
     }
     prepareToShow(over.isEmpty() ? region : region - over);
     QPainter screen(this);
-    // Else the canvas on top paints all of itself.
-    const bool sharing = !over.isEmpty() && above->blankPaintedBelow();
-    const bool large = qint64(width() * fittedRatio) * qint64(height() * fittedRatio) > wholeRowsFrom;
+    const bool sharing = !over.isEmpty() && above->blankPaintedBelow;
     for (const QRect &area : region) {
         const QRect inside = area & rect();
         if (!inside.intersects(over)) {
-            showOwn(screen, inside, !blankPaintedBelow());
+            showOwn(screen, inside, !blankPaintedBelow);
             continue;
         }
         if (!sharing) {
@@ -67,7 +81,7 @@ void Canvas::paintEvent(QPaintEvent *event)
                 showOwn(screen, band, true);
                 continue;
             }
-            const bool wholeRows = large && band.width() == width();
+            const bool wholeRows = band.width() == width();
             if (wholeRows)
                 screen.fillRect(band, background);
             // The band less the canvas on top: the rows above and below it, and its two sides.
@@ -88,34 +102,32 @@ void Canvas::paintEvent(QPaintEvent *event)
 void Canvas::showOwn(QPainter &screen, const QRect &area, bool fillBlank)
 {
     const qreal ratio = fittedRatio;
-    const bool fromImage = !image.isNull();
     tiles.cover(area, [&](const QRect &part, bool drawn) {
         if (!drawn) {
             if (fillBlank)
                 screen.fillRect(part, background);
-        } else if (fromImage) {
-            // Runs of tiles that show the reused drawing, and of those that show their own.
-            const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
-            for (int column = part.left() / Tiles::side; column <= last; ++column) {
-                const bool reusedHere = slotAt(column, row) == fromReused;
+            return;
+        }
+        const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
+        for (int column = part.left() / Tiles::side; column <= last; ++column) {
+            const int slot = slotAt(column, row);
+            if (slot < 0) {
+                // A run of tiles that the image of the whole drawing holds, or that of the reused one.
                 const int first = column;
-                while (column < last && (slotAt(column + 1, row) == fromReused) == reusedHere)
+                while (column < last && slotAt(column + 1, row) == slot)
                     ++column;
                 const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
                                                part.height());
-                screen.drawImage(run, reusedHere ? reused.image : image,
+                screen.drawImage(run, slot == fromReused ? reused.image : image,
                                  QRectF(QPointF(run.topLeft()) * ratio, QSizeF(run.size()) * ratio));
+                continue;
             }
-        } else {
-            for (int column = part.left() / Tiles::side; column <= part.right() / Tiles::side; ++column) {
-                const int row = part.top() / Tiles::side;
-                const QRect tile = tiles.tileRect(column, row), shown = tile & part;
-                QRect source;
-                const QImage &block = pixels.image(slotAt(column, row), &source);
-                screen.drawImage(shown, block,
-                                 QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
-                                        QSizeF(shown.size()) * ratio));
-            }
+            const QRect tile = tiles.tileRect(column, row), shown = tile & part;
+            QRect source;
+            const QImage &block = pixels.image(slot, &source);
+            screen.drawImage(shown, block,
+                             QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
+                                    QSizeF(shown.size()) * ratio));
         }
     });
 }

@@ -110,9 +110,15 @@ void ScreenTest::everyStepReachesTheScreen_data()
     QTest::newRow("keyboard, no exercise") << chart600
         << QStringList{"Tab in", "Right", "Space", "Menu", "Tab out", "Shift+Tab in", "press 0 0", "Right"};
     // The chart box leaves most of the printed lines in view.
-    QTest::newRow("printing, a narrow window") << QSize(520, 700)
-        << QStringList{"Массив1", "right 0 0", "MIN", "MAX", "Массив2", "right 0 0", "MAX", "MIN",
-                       "resize 700 700", "MAX", "Очистить", "Массив1"};
+    const QStringList printing{"Массив1", "right 0 0", "MIN", "MAX", "Массив2", "right 0 0", "MAX", "MIN",
+                               "resize 700 700", "MAX", "Очистить", "Массив1"};
+    QTest::newRow("printing, a narrow window") << QSize(520, 700) << printing;
+    // So large that the window paints the chart's blank parts beneath it.
+    QTest::newRow("mouse, a large window") << QSize(2400, 1300)
+        << QStringList{"Массив2", "press 10 10", "Помощь Линии", "right 0 0", "Проверка", "MIN", "Очистить",
+                       "Точки", "resize 2300 1400", "Массив1", "Помощь Линии", "resize 900 600", "Точки",
+                       "resize 2400 1300", "Массив2"};
+    QTest::newRow("printing, a large tall window") << QSize(1800, 2000) << printing;
 }
 
 // After each step the screen shows what a full redraw of the state shows:
