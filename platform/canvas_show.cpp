@@ -29,16 +29,15 @@ void Canvas::paintBlankOf(Canvas *onTop)
     shareBlank();
 }
 
-// Only a large window gains, and only where the two canvases' tiles meet at
-// whole device pixels; else each paints all of itself, and the one on top
-// stays opaque, so that Qt paints nothing beneath it.
+// Only a large window gains, and only at a whole number of device pixels to
+// a pixel, where the two canvases meet exactly; else each paints all of
+// itself, and the one on top stays opaque, so that Qt paints nothing beneath it.
 void Canvas::shareBlank()
 {
     if (!above)
         return;
     const qreal ratio = devicePixelRatioF();
-    const bool share = Tiles::side * ratio == std::floor(Tiles::side * ratio)
-                       && qint64(width() * ratio) * qint64(height() * ratio) > wholeRowsFrom;
+    const bool share = ratio == std::floor(ratio) && qint64(width() * ratio) * qint64(height() * ratio) > wholeRowsFrom;
     above->blankPaintedBelow = share;
     // Qt paints beneath a widget that is not opaque.
     above->setAttribute(Qt::WA_OpaquePaintEvent, !share);
