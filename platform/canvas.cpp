@@ -86,17 +86,29 @@ void Canvas::add(Mark mark)
     marks.push_back(std::move(mark));
 }
 
-bool Canvas::whole() const
+bool Canvas::tilesLineUp() const
 {
     const double tileSide = Tiles::side * fittedRatio;
-    return tileSide != std::floor(tileSide)
+    return tileSide == std::floor(tileSide);
+}
+
+bool Canvas::whole() const
+{
+    return !tilesLineUp()
            || (extent == WholeWidget && qint64(fitted.width() * fittedRatio) * qint64(fitted.height() * fittedRatio) <= largestWhole);
 }
 
-QRect Canvas::devicePart(int column, int row, QPoint origin) const
+QImage Canvas::deviceImage(QSize logical, qreal ratio)
 {
-    const QRect logical = tiles.tileRect(column, row).translated(-origin);
-    return QRect(QPointF(logical.topLeft()).toPoint() * fittedRatio, logical.size() * fittedRatio);
+    QImage image(logical * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QRect Canvas::devicePart(int column, int row) const
+{
+    const QRect logical = tiles.tileRect(column, row);
+    return QRect(logical.topLeft() * fittedRatio, logical.size() * fittedRatio);
 }
 
 void Canvas::copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize size) const
@@ -133,12 +145,12 @@ void Canvas::ownTile(int column, int row)
     if (slot == -1)
         return;
     const QRect part = devicePart(column, row);
-    const qsizetype offset = part.top() * image.bytesPerLine() + part.left() * 4;
+    uchar *to = image.scanLine(part.top()) + part.left() * 4;
     if (slot == fromReused) {
-        copyTile(reused.image.constBits() + offset, reused.image.bytesPerLine(), image.bits() + offset,
+        copyTile(reused.image.constScanLine(part.top()) + part.left() * 4, reused.image.bytesPerLine(), to,
                  image.bytesPerLine(), part.size());
     } else {
-        copyTile(pixels.bits(slot), pixels.bytesPerLine(), image.bits() + offset, image.bytesPerLine(), part.size());
+        copyTile(pixels.bits(slot), pixels.bytesPerLine(), to, image.bytesPerLine(), part.size());
         pixels.release(slot);
     }
     slot = -1;
@@ -146,10 +158,8 @@ void Canvas::ownTile(int column, int row)
 
 void Canvas::renderWhole()
 {
-    if (image.isNull()) {
-        image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(fittedRatio);
-    }
+    if (image.isNull())
+        image = deviceImage(fitted, fittedRatio);
     QPainter painter(&image);
     // A tile drawn on for the first time since it was cleared starts blank.
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {

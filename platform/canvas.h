@@ -94,8 +94,13 @@ private:
     void renderTiles();
     void fit(bool keepDrawing);
     bool whole() const;
-    // The tile's pixels in the image of the whole drawing, or in its own slot.
-    QRect devicePart(int column, int row, QPoint origin = QPoint(0, 0)) const;
+    // Whether tiles are a whole number of device pixels a side, as slots and
+    // a reused drawing need.
+    bool tilesLineUp() const;
+    // An image of a logical size at a device pixel ratio.
+    static QImage deviceImage(QSize logical, qreal ratio);
+    // The tile's pixels in the image of the whole drawing.
+    QRect devicePart(int column, int row) const;
     void copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize pixels) const;
     void fillTile(uchar *to, qsizetype toLine, QSize pixels) const;
     int &slotAt(int column, int row) { return tileSlots[size_t(row) * size_t(tiles.columns()) + size_t(column)]; }
@@ -133,7 +138,8 @@ private:
     QRect marked; // the area they cover
     bool updateScheduled = false;
     Canvas *above = nullptr; // whose blank parts this one may paint
-    bool blankPaintedBelow = false; // whether the canvas beneath paints this one's
+    // Only while the canvas beneath paints its blank parts is a canvas not opaque.
+    bool blankPaintedBelow() const { return !testAttribute(Qt::WA_OpaquePaintEvent); }
 
     // The drawing kept by endReuse(), as the tiles' pixels.
     struct Reused

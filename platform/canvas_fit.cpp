@@ -54,8 +54,7 @@ void Canvas::fit(bool keepDrawing)
         QImage scaled;
         const QRect kept = QRect(QPoint(0, 0), oldSize) & rect();
         if (keepDrawing) {
-            QImage picture(oldSize * oldRatio, QImage::Format_RGB32);
-            picture.setDevicePixelRatio(oldRatio);
+            QImage picture = deviceImage(oldSize, oldRatio);
             picture.fill(background);
             QPainter copy(&picture);
             for (int row = 0; row < tiles.rows(); ++row)
@@ -73,8 +72,7 @@ void Canvas::fit(bool keepDrawing)
                     }
                 }
             copy.end();
-            scaled = QImage(kept.size() * ratio, QImage::Format_RGB32);
-            scaled.setDevicePixelRatio(ratio);
+            scaled = deviceImage(kept.size(), ratio);
             QPainter(&scaled).drawImage(QRect(QPoint(0, 0), kept.size()), picture,
                                         QRectF(QPointF(0, 0), QSizeF(kept.size()) * oldRatio));
         }
@@ -86,8 +84,7 @@ void Canvas::fit(bool keepDrawing)
         if (!scaled.isNull() && !kept.isEmpty()) {
             tiles.draw(kept);
             if (whole()) {
-                image = QImage(fitted * ratio, QImage::Format_RGB32);
-                image.setDevicePixelRatio(ratio);
+                image = deviceImage(fitted, ratio);
                 image.fill(background);
                 QPainter(&image).drawImage(QPoint(0, 0), scaled);
             } else {
@@ -95,8 +92,8 @@ void Canvas::fit(bool keepDrawing)
                     const int slot = slotAt(column, row) = pixels.take();
                     fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(pixels.deviceSide(), pixels.deviceSide()));
                     const QRect part = devicePart(column, row) & scaled.rect();
-                    copyTile(scaled.constBits() + part.top() * scaled.bytesPerLine() + part.left() * 4,
-                             scaled.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(), part.size());
+                    copyTile(scaled.constScanLine(part.top()) + part.left() * 4, scaled.bytesPerLine(), pixels.bits(slot),
+                             pixels.bytesPerLine(), part.size());
                 });
             }
             tiles.settlePending();
@@ -107,11 +104,9 @@ void Canvas::fit(bool keepDrawing)
     keepDrawing ? tiles.resize(fitted) : tiles.reset(fitted);
     tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
     // A drawing kept as tiles so far stays so: it is the reused one alone.
-    const bool toWhole = whole() && (!oldImage.isNull() || Tiles::side * ratio != std::floor(Tiles::side * ratio));
-    if (toWhole && keepDrawing) {
-        image = QImage(fitted * ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-    }
+    const bool toWhole = whole() && (!oldImage.isNull() || !tilesLineUp());
+    if (toWhole && keepDrawing)
+        image = deviceImage(fitted, ratio);
     const int tileSide = pixels.deviceSide();
     for (int row = 0; keepDrawing && row < tiles.rows(); ++row)
         for (int column = 0; column < tiles.columns(); ++column) {
@@ -122,7 +117,7 @@ void Canvas::fit(bool keepDrawing)
             const uchar *from;
             qsizetype fromLine;
             if (!oldImage.isNull()) {
-                from = oldImage.constBits() + inside.top() * oldImage.bytesPerLine() + inside.left() * 4;
+                from = oldImage.constScanLine(inside.top()) + inside.left() * 4;
                 fromLine = oldImage.bytesPerLine();
             } else {
                 from = pixels.bits(oldSlot(column, row));
@@ -132,7 +127,7 @@ void Canvas::fit(bool keepDrawing)
             qsizetype toLine;
             if (toWhole) {
                 const QRect part = devicePart(column, row);
-                to = image.bits() + part.top() * image.bytesPerLine() + part.left() * 4;
+                to = image.scanLine(part.top()) + part.left() * 4;
                 toLine = image.bytesPerLine();
                 fillTile(to, toLine, part.size());
             } else {

@@ -4,16 +4,12 @@
 
 #include "platform/canvas.h"
 
-#include <cmath>
-
 namespace platform {
 
 bool Canvas::beginReuse(const std::string &settings)
 {
     fit(true);
-    // Tiles of a fractional number of device pixels would not line up.
-    const double tileSide = Tiles::side * fittedRatio;
-    reusing = tiles.isEmpty() && marks.empty() && tileSide == std::floor(tileSide);
+    reusing = tiles.isEmpty() && marks.empty() && tilesLineUp();
     if (!reusing)
         return false;
     recording = {fitted, fittedRatio, settings, fontKey, {}, {}};
@@ -24,13 +20,11 @@ bool Canvas::beginReuse(const std::string &settings)
     // its own that shows runs of tiles at once and that nothing copies from
     // until it is drawn on.
     if (reused.image.isNull() && !image.isNull()) {
-        reused.image = QImage(fitted * fittedRatio, QImage::Format_RGB32);
-        reused.image.setDevicePixelRatio(fittedRatio);
+        reused.image = deviceImage(fitted, fittedRatio);
         for (auto &[place, slot] : reused.tiles) {
             const QRect part = devicePart(place.x(), place.y());
             copyTile(pixels.bits(slot), pixels.bytesPerLine(),
-                     reused.image.bits() + part.top() * reused.image.bytesPerLine() + part.left() * 4,
-                     reused.image.bytesPerLine(), part.size());
+                     reused.image.scanLine(part.top()) + part.left() * 4, reused.image.bytesPerLine(), part.size());
             pixels.release(slot);
             slot = -1;
         }

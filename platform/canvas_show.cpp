@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -16,6 +17,16 @@ namespace {
 // cache, and filling whole rows at once is worth painting the blank parts
 // of the canvas on top twice and painting beneath it at all.
 constexpr qint64 wholeRowsFrom = 1600 * 1600;
+
+// The area less the hole, a rectangle within it: the rows above and below
+// the hole, and its two sides; some may be empty.
+std::array<QRect, 4> around(const QRect &area, const QRect &hole)
+{
+    return {QRect(area.left(), area.top(), area.width(), hole.top() - area.top()),
+            QRect(area.left(), hole.bottom() + 1, area.width(), area.bottom() - hole.bottom()),
+            QRect(area.left(), hole.top(), hole.left() - area.left(), hole.height()),
+            QRect(hole.right() + 1, hole.top(), area.right() - hole.right(), hole.height())};
+}
 } // namespace
 
 void Canvas::paintBlankOf(Canvas *onTop)
@@ -38,7 +49,6 @@ void Canvas::shareBlank()
         return;
     const qreal ratio = devicePixelRatioF();
     const bool share = ratio == std::floor(ratio) && qint64(width() * ratio) * qint64(height() * ratio) > wholeRowsFrom;
-    above->blankPaintedBelow = share;
     // Qt paints beneath a widget that is not opaque.
     above->setAttribute(Qt::WA_OpaquePaintEvent, !share);
 }
@@ -61,16 +71,12 @@ void Canvas::paintEvent(QPaintEvent *event)
     }
     prepareToShow(over.isEmpty() ? region : region - over);
     QPainter screen(this);
-    const bool sharing = !over.isEmpty() && above->blankPaintedBelow;
+    // Qt leaves an opaque canvas on top out of the region: only one whose
+    // blank parts this one paints lies within it.
     for (const QRect &area : region) {
         const QRect inside = area & rect();
         if (!inside.intersects(over)) {
-            showOwn(screen, inside, !blankPaintedBelow);
-            continue;
-        }
-        if (!sharing) {
-            for (const QRect &part : QRegion(inside) - over)
-                showOwn(screen, part, true);
+            showOwn(screen, inside, !blankPaintedBelow());
             continue;
         }
         for (int top = inside.top(); top <= inside.bottom(); top = (top / Tiles::side + 1) * Tiles::side) {
@@ -83,11 +89,7 @@ void Canvas::paintEvent(QPaintEvent *event)
             const bool wholeRows = band.width() == width();
             if (wholeRows)
                 screen.fillRect(band, background);
-            // The band less the canvas on top: the rows above and below it, and its two sides.
-            for (const QRect &part : {QRect(band.left(), band.top(), band.width(), under.top() - band.top()),
-                                      QRect(band.left(), under.bottom() + 1, band.width(), band.bottom() - under.bottom()),
-                                      QRect(band.left(), under.top(), under.left() - band.left(), under.height()),
-                                      QRect(under.right() + 1, under.top(), band.right() - under.right(), under.height())})
+            for (const QRect &part : around(band, under))
                 if (!part.isEmpty())
                     showOwn(screen, part, !wholeRows);
             above->tiles.cover(under.translated(-above->pos()), [&](const QRect &part, bool drawn) {
