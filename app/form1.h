@@ -4,7 +4,7 @@
 // The one window of the program: its controls, handlers and procedures.
 
 #include "app/state/exercise_state.h"
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 // Its handlers and procedures share the exercise state that it is.
 class Form1 : public ExerciseState

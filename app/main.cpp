@@ -3,7 +3,7 @@
 // Start-up: the application and its one window.
 
 #include "app/form1.h"
-#include "platform/accessibility.h"
+#include "platform/access/accessibility.h"
 
 #include <QApplication>
 #include <QEvent>

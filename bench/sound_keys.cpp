@@ -4,7 +4,7 @@
 //   bench-sound-keys LABEL
 
 #include "app/form1.h"
-#include "platform/accessibility.h"
+#include "platform/access/accessibility.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 
 #include "app/form1.h"
 #include "chart/geometry.h"
-#include "platform/color.h"
+#include "platform/drawing/color.h"
 
 #include <cmath>
 

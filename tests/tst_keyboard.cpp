@@ -3,7 +3,7 @@
 // Tests of the keyboard and of what assistive technology is told.
 
 #include "chart.h"
-#include "platform/accessibility.h"
+#include "platform/access/accessibility.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // The chart's sound keys in the window, with no sound server to hear them.
 
 #include "chart.h"
-#include "platform/accessibility.h"
-#include "platform/chart_box.h"
+#include "platform/access/accessibility.h"
+#include "platform/chart_box/chart_box.h"
 
 #include <QAccessible>
 #include <QApplication>

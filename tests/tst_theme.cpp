@@ -4,7 +4,7 @@
 
 #include "chart.h"
 
-#include "platform/color.h"
+#include "platform/drawing/color.h"
 
 #include <QApplication>
 #include <QHash>

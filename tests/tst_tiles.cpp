@@ -2,7 +2,7 @@
 
 // Tests of the tile bookkeeping, without a window.
 
-#include "platform/tiles.h"
+#include "platform/drawing/tiles.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart box as a chart whose children are its plotted points, each pressable.
 
-#include "platform/chart_accessible.h"
-#include "platform/chart_box.h"
+#include "platform/chart_box/chart_accessible.h"
+#include "platform/chart_box/chart_box.h"
 
 #include <QAccessibleWidget>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 // The kept drawing of a widget: marks, painted into its pixels when they are to be shown.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 // Which tiles of a surface hold drawing and which changed.
 
-#include "platform/tiles.h"
+#include "platform/drawing/tiles.h"
 
 #include <sys/mman.h>
 

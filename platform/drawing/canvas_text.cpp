@@ -2,7 +2,7 @@
 
 // The text font of a canvas and its texts laid out once.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <QFontMetricsF>
 

@@ -3,9 +3,9 @@
 
 // The chart box's widget: a kept drawing that a pupil can also work from the keyboard.
 
-#include "platform/canvas.h"
-#include "platform/chart_point.h"
-#include "platform/sound_output.h"
+#include "platform/drawing/canvas.h"
+#include "platform/chart_box/chart_point.h"
+#include "platform/sound/sound_output.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Installs the accessibility factories of the chart and of the notifications.
 
-#include "platform/accessibility.h"
-#include "platform/announcer.h"
-#include "platform/chart_accessible.h"
+#include "platform/access/accessibility.h"
+#include "platform/access/announcer.h"
+#include "platform/chart_box/chart_accessible.h"
 
 #include <QAccessible>
 

@@ -2,9 +2,9 @@
 
 // Drawing in user coordinates with a print position, over a canvas.
 
-#include "platform/surface.h"
-#include "platform/canvas.h"
-#include "platform/color.h"
+#include "platform/drawing/surface.h"
+#include "platform/drawing/canvas.h"
+#include "platform/drawing/color.h"
 
 #include <algorithm>
 #include <cmath>

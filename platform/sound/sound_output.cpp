@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the sound module on a thread of its own and hands it the chart's sounds.
 
-#include "platform/sound_output.h"
+#include "platform/sound/sound_output.h"
 
-#include "platform/sound_module.h"
+#include "platform/sound/sound_module.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

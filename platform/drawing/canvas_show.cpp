@@ -2,7 +2,7 @@
 
 // Showing a canvas's drawing: painting exposed parts and updating what changed.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <QPaintEvent>
 #include <QPainter>

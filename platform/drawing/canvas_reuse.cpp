@@ -2,7 +2,7 @@
 
 // A drawing made once for its settings and copied in whenever they come again.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 // Keeping a canvas's drawing when the widget changes size or screen.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <QEvent>
 #include <QPainter>

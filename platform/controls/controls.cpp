@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The control wrappers: each control's place in twips, caption, visibility and events.
 
-#include "platform/controls.h"
-#include "platform/announcer.h"
-#include "platform/chart_box.h"
-#include "platform/widgets.h"
+#include "platform/controls/controls.h"
+#include "platform/access/announcer.h"
+#include "platform/chart_box/chart_box.h"
+#include "platform/controls/widgets.h"
 
 #include <QAccessible>
 #include <QLabel>

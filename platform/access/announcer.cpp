@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications that show with their text: what the screen reader presents wherever the focus is.
 
-#include "platform/announcer.h"
+#include "platform/access/announcer.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

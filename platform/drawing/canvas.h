@@ -3,7 +3,7 @@
 
 // A widget that keeps its drawing and only copies it to the screen.
 
-#include "platform/tiles.h"
+#include "platform/drawing/tiles.h"
 
 #include <QCache>
 #include <QFont>

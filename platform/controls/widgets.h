@@ -3,7 +3,7 @@
 
 // The Qt widgets behind the window's controls, drawn and worked as the design has them.
 
-#include "platform/canvas.h"
+#include "platform/drawing/canvas.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 // Colour values as shown, their contrast, and plot colours that read on white.
 
-#include "platform/color.h"
+#include "platform/drawing/color.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 
 // The window and its controls as the handlers use them, measured in twips.
 
-#include "platform/chart_point.h"
-#include "platform/surface.h"
+#include "platform/chart_box/chart_point.h"
+#include "platform/drawing/surface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound module: plays the chart's sounds through the PulseAudio client library.
 
-#include "platform/sound_module.h"
+#include "platform/sound/sound_module.h"
 
 #include "sound/tone.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt widgets behind the window's controls.
 
-#include "platform/widgets.h"
-#include "platform/color.h"
+#include "platform/controls/widgets.h"
+#include "platform/drawing/color.h"
 
 #include <QMouseEvent>
 #include <QPainter>
