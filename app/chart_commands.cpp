@@ -43,6 +43,8 @@ void Form1::Command3_Click()
     Command6.setVisible(false);
     correct = 0;
     errors = 0;
+    minFound = False;
+    maxFound = False;
     Label2.setCaption("");
     Image1.setVisible(false);
     Image2.setVisible(false);

@@ -70,7 +70,7 @@ private:
     void findMin(int last);
     void findMax(int last);
     void judge(Single X, Single Y, int last, double (*slotX)(double));
-    bool onExtreme(Single X, Single Y, int last, double (*slotX)(double)) const;
+    bool onPointOf(Number value, Single X, Single Y, int last, double (*slotX)(double)) const;
     void printResult(const char *text, Number value);
     void markExtreme(Number x);
 };

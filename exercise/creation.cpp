@@ -47,8 +47,11 @@ void Form1::Command2_Click()
     showExercise(twoDimTask);
 }
 
+// Each exercise has its extremes to find afresh, a two-dimensional one too.
 void Form1::beginExercise()
 {
+    minFound = False;
+    maxFound = False;
     Label3.setVisible(false);
     Command5.setVisible(false);
     Command6.setVisible(false);

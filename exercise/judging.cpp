@@ -24,10 +24,20 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
 void Form1::judge(Single X, Single Y, int last, double (*slotX)(double))
 {
     Picture1.setDrawWidth(6);
-    if (onExtreme(X, Y, last, slotX)) {
+    const bool onMin = onPointOf(vmin, X, Y, last, slotX), onMax = onPointOf(vmax, X, Y, last, slotX);
+    if (onMin || onMax) {
         Picture1.PSet(X, Y, Red);
         Label2.setCaption("Верно");
-        correct = correct + 1;
+        // An extreme found again is still a right answer, but no second one:
+        // only the other extreme can bring the count on. Where both are the
+        // same value, the first press finds one and the next the other.
+        if (onMin && minFound == False) {
+            minFound = True;
+            correct = correct + 1;
+        } else if (onMax && maxFound == False) {
+            maxFound = True;
+            correct = correct + 1;
+        }
         Image1.setVisible(true);
         Image2.setVisible(false);
     } else {
@@ -45,12 +55,12 @@ void Form1::judge(Single X, Single Y, int last, double (*slotX)(double))
 }
 
 // Whether the press lies on the plotted point of a slot that holds the
-// minimum or the maximum: where an extreme occurs more than once, every one
-// of its points is a right answer, not only the slot that the search keeps.
-bool Form1::onExtreme(Single X, Single Y, int last, double (*slotX)(double)) const
+// value: where an extreme occurs more than once, every one of its points is
+// a right answer, not only the slot that the search keeps.
+bool Form1::onPointOf(Number value, Single X, Single Y, int last, double (*slotX)(double)) const
 {
     for (int s = 1; s <= last; ++s)
-        if ((arr1(s) == vmin || arr1(s) == vmax) && geometry::onPoint(X, Y, slotX(s), arr1(s)))
+        if (arr1(s) == value && geometry::onPoint(X, Y, slotX(s), arr1(s)))
             return true;
     return false;
 }

@@ -30,6 +30,9 @@ private slots:
     void leftPressWithoutExerciseChangesNothing();
     void everyPointOfAnExtremeIsARightAnswer_data();
     void everyPointOfAnExtremeIsARightAnswer();
+    void eachExtremeCountsOncePerSeries_data();
+    void eachExtremeCountsOncePerSeries();
+    void aNewGridHasItsExtremesToFindAgain();
     void missReplotsInANewColourAndKeepsMarks();
     void twoDimensionalSeriesNeverCloses();
     void countsCarryIntoMassiv2AndRestartWithMassiv1();
@@ -87,9 +90,8 @@ void JudgingTest::seriesEndsAfterTwoCorrect()
     TestForm form;
     showChart600(form);
     oneDimensional(form);
-    // The same extreme twice ends the series too.
     pressChart(form, oneDimX(4), -80);
-    pressChart(form, oneDimX(4), -80);
+    pressChart(form, oneDimX(5), 90);
     QCOMPARE(form.correct, 2.0);
     QCOMPARE(form.Label2.caption(), scoreLine(2, 0));
     QVERIFY(form.Label3.isVisible());
@@ -97,7 +99,7 @@ void JudgingTest::seriesEndsAfterTwoCorrect()
     // Closed: a further press is not judged but writes the score again.
     const QRgb maxPoint = chartColor(form, oneDimX(5), 90);
     form.Label2.setCaption("");
-    pressChart(form, oneDimX(5), 90);
+    pressChart(form, oneDimX(2), -80);
     pressChart(form, 50, 50);
     QCOMPARE(form.correct, 2.0);
     QCOMPARE(form.errors, Integer(0));
@@ -245,6 +247,103 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
     }
 }
 
+void JudgingTest::eachExtremeCountsOncePerSeries_data()
+{
+    QTest::addColumn<QList<float>>("values"); // ten for a row, a hundred for a grid
+    QTest::addColumn<QList<int>>("presses"); // slots; 0 a miss, -1 "Очистить"
+    QTest::addColumn<int>("correct");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<bool>("closed"); // the score line and "Проверка" shown
+    const QList<float> row{50, -80, 70, -80, 90, -20, 30, -40, 10, 66}; // minimum in 2 and 4, maximum in 5
+    QTest::newRow("the minimum twice") << row << QList<int>{4, 4} << 1 << 0 << false;
+    QTest::newRow("both places of a tied minimum") << row << QList<int>{2, 4} << 1 << 0 << false;
+    QTest::newRow("the minimum twice, then the maximum") << row << QList<int>{4, 4, 5} << 2 << 0 << true;
+    QTest::newRow("the maximum three times, then the minimum") << row << QList<int>{5, 5, 5, 2} << 2 << 0 << true;
+    QTest::newRow("misses between, each one counted") << row << QList<int>{4, 0, 4, 0, 2, 0} << 1 << 3 << false;
+    QTest::newRow("four misses close, a found one again or not") << row << QList<int>{4, 0, 4, 0, 0, 0} << 1 << 4 << true;
+    QTest::newRow("Очистить: found again") << row << QList<int>{4, -1, 4} << 1 << 0 << false;
+    QTest::newRow("Очистить: both found again") << row << QList<int>{4, 5, -1, 2, 5} << 2 << 0 << true;
+    const QList<float> equal(10, -7);
+    QTest::newRow("all equal, one press") << equal << QList<int>{3} << 1 << 0 << false;
+    QTest::newRow("all equal, the same point twice") << equal << QList<int>{3, 3} << 2 << 0 << true;
+    QTest::newRow("all equal, two points") << equal << QList<int>{1, 10} << 2 << 0 << true;
+    QList<float> grid(100);
+    for (int s = 1; s <= 100; ++s)
+        grid[s - 1] = float(s % 37) - 10;
+    grid[14] = grid[85] = -60; // the minimum in slots 15 and 86
+    grid[6] = 77;              // the maximum in slot 7
+    QTest::newRow("2D the minimum at both places, again and again") << grid << QList<int>{15, 86, 15, 86} << 1 << 0
+                                                                    << false;
+    QTest::newRow("2D both, then each again") << grid << QList<int>{15, 7, 86, 7} << 2 << 0 << true;
+    QTest::newRow("2D never closes, misses go on counting") << grid << QList<int>{15, 7, 0, 0, 0, 0, 0, 15} << 2 << 5
+                                                            << true;
+    QTest::newRow("2D Очистить: found again") << grid << QList<int>{7, 7, -1, 7} << 1 << 0 << false;
+}
+
+// A press on an extreme already found is still right, with its mark,
+// "Верно" and the approval picture, but the count does not rise again.
+void JudgingTest::eachExtremeCountsOncePerSeries()
+{
+    QFETCH(QList<float>, values);
+    QFETCH(QList<int>, presses);
+    QFETCH(int, correct);
+    QFETCH(int, errors);
+    QFETCH(bool, closed);
+    const bool twoDim = values.size() == 100;
+    TestForm form;
+    showChart600(form);
+    if (twoDim)
+        useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
+    else
+        useValues(form, values);
+    for (int slot : presses) {
+        if (slot < 0) {
+            click(form.Command3);
+            continue;
+        }
+        const bool wasClosed = !twoDim && (form.correct >= 2 || form.errors >= 4);
+        const double x = slot ? (twoDim ? twoDimX(slot) : oneDimX(slot)) : 55, y = slot ? values[slot - 1] : 55;
+        pressChart(form, x, y);
+        if (wasClosed)
+            continue;
+        QCOMPARE(chartColor(form, x, y), slot ? red : blue);
+        QCOMPARE(form.Image1.isVisible(), slot != 0);
+        QCOMPARE(form.Image2.isVisible(), slot == 0);
+    }
+    QCOMPARE(form.correct, double(correct));
+    QCOMPARE(form.errors, Integer(errors));
+    QCOMPARE(form.Label3.isVisible(), closed);
+    if (closed)
+        QCOMPARE(form.Label2.caption(), scoreLine(correct, errors));
+    else
+        QCOMPARE(form.Label2.caption(), std::string(presses.last() > 0 ? "Верно" : "Ошибка"));
+}
+
+// A grid continues the counts of the series before it, yet its own two
+// extremes are there to be found, once each, and so are the next grid's.
+void JudgingTest::aNewGridHasItsExtremesToFindAgain()
+{
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    pressChart(form, oneDimX(4), -80);
+    pressChart(form, oneDimX(5), 90);
+    for (int exercise = 1; exercise <= 2; ++exercise) {
+        click(form.Command2);
+        const double minX = twoDimX(form.imin), maxX = twoDimX(form.imax);
+        for (int k = 0; k < 3; ++k) {
+            pressChart(form, minX, form.vmin);
+            QCOMPARE(chartColor(form, minX, form.vmin), red);
+        }
+        QCOMPARE(form.correct, 2.0 * exercise + 1);
+        pressChart(form, maxX, form.vmax);
+        pressChart(form, maxX, form.vmax);
+        QCOMPARE(form.correct, 2.0 * exercise + 2);
+        QCOMPARE(form.errors, Integer(0));
+        QCOMPARE(form.Label2.caption(), scoreLine(2 * exercise + 2, 0));
+    }
+}
+
 void JudgingTest::missReplotsInANewColourAndKeepsMarks()
 {
     TestForm form;
@@ -280,9 +379,12 @@ void JudgingTest::twoDimensionalSeriesNeverCloses()
     QCOMPARE(form.Label2.caption(), scoreLine(0, 5));
     for (int k = 0; k < 3; ++k)
         pressChart(form, twoDimX(37), -70);
-    QCOMPARE(form.correct, 3.0);
-    QCOMPARE(form.Label2.caption(), scoreLine(3, 5));
+    pressChart(form, twoDimX(64), 95);
+    QCOMPARE(form.correct, 2.0);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 5));
     QCOMPARE(chartColor(form, twoDimX(37), -70), red);
+    pressChart(form, 50, -50);
+    QCOMPARE(form.Label2.caption(), scoreLine(2, 6));
 }
 
 void JudgingTest::countsCarryIntoMassiv2AndRestartWithMassiv1()

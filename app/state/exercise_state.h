@@ -65,4 +65,7 @@ struct ExerciseState
     Boolean twoDim = False;
     Boolean markMin = False;
     Boolean markMax = False;
+    // Which extremes a press has found in the running series: each counts once.
+    Boolean minFound = False;
+    Boolean maxFound = False;
 };
