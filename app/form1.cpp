@@ -25,6 +25,8 @@ Form1::Form1()
     // 8500 twips above the bottom.
     Me.setMinimumSize(5400, 8500);
     Picture1.describe("График", "Точки массива на осях от -100 до 100. Нажмите точку минимума и точку максимума.");
+    // The task is said when it changes; a verdict or a score each time, as each is news.
+    Label1.sayOnlyChanges();
     Image1.describe("Верно: большой палец вверх");
     Image2.describe("Ошибка: кукиш");
     platform::setTabOrder({&Picture1, &Command1, &Command2, &Command3, &Check1, &Command4, &Command5, &Command6,

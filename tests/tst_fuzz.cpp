@@ -6,7 +6,12 @@
 
 #include "chart.h"
 
+#include <QAccessible>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <functional>
 #include <vector>
@@ -35,8 +40,13 @@ public:
             return key();
         if (kind < 52)
             return label3(form);
+        if (kind < 58)
+            return reader();
         return button(form);
     }
+
+    // What a screen reader was told that is not so; empty while all is well.
+    QString lie;
 
 private:
     int pick(int n) { return int(random.bounded(n)); }
@@ -113,6 +123,32 @@ private:
                 }};
     }
 
+    // A screen reader: the point it holds is still the point it was, or no
+    // point at all; now and then it presses it, then it takes another.
+    Event reader()
+    {
+        const int next = pick(100);
+        const bool pressIt = pick(4) == 0;
+        return {QStringLiteral("screen reader, point %1%2").arg(next).arg(pressIt ? ", pressed" : ""),
+                [this, next, pressIt](Form1 &f) {
+                    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(f.Picture1.widget());
+                    if (QAccessibleInterface *point = held ? QAccessible::accessibleInterface(held) : nullptr) {
+                        if (point->isValid() ? chart->child(heldIndex) != point || point->text(QAccessible::Name) != heldName
+                                             : !point->text(QAccessible::Name).isEmpty() || chart->indexOfChild(point) != -1)
+                            lie = QStringLiteral("the held point %1 (%2) turned into another").arg(heldIndex).arg(heldName);
+                        if (pressIt)
+                            point->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                    }
+                    held = 0;
+                    if (const int count = chart->childCount()) {
+                        heldIndex = next % count;
+                        QAccessibleInterface *point = chart->child(heldIndex);
+                        held = QAccessible::uniqueId(point);
+                        heldName = point->text(QAccessible::Name);
+                    }
+                }};
+    }
+
     Event resize()
     {
         static const QSize extremes[] = {{1, 1}, {40, 900}, {1600, 30}, {4000, 3000}, {988, 583}};
@@ -122,6 +158,9 @@ private:
     }
 
     QRandomGenerator random;
+    QAccessible::Id held = 0;
+    int heldIndex = 0;
+    QString heldName;
 };
 
 // Empty when every invariant holds, else what broke.
@@ -170,11 +209,20 @@ class FuzzTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void randomSequencesKeepTheInvariants();
 };
 
+void FuzzTest::initTestCase()
+{
+    // As when a screen reader listens: the offscreen platform has no bridge to one.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+}
+
 void FuzzTest::randomSequencesKeepTheInvariants()
 {
+    // The chart must never name a child that it cannot give.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
     const int events = qEnvironmentVariableIsSet("MINMAX_FUZZ_EVENTS") ? qEnvironmentVariableIntValue("MINMAX_FUZZ_EVENTS") : 2000;
     const quint32 firstSeed = quint32(qEnvironmentVariableIntValue("MINMAX_FUZZ_SEED"));
     const int perSequence = 400;
@@ -191,7 +239,7 @@ void FuzzTest::randomSequencesKeepTheInvariants()
             event.run(form);
             if (k % 16 == 0)
                 QCoreApplication::processEvents();
-            const QString fault = broken(form);
+            const QString fault = fuzzer.lie.isEmpty() ? broken(form) : fuzzer.lie;
             if (!fault.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, after %2 events: %3\n  %4")
                                      .arg(seed).arg(k + 1).arg(fault, history.join("\n  "))));

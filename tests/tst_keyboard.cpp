@@ -102,6 +102,19 @@ private slots:
     void checkLabelIsAButton();
     void pointsAreAccessibleChildren();
     void childrenFollowWhatIsPlotted();
+    void nothingPlottedNothingPressed_data();
+    void nothingPlottedNothingPressed();
+    void heldKeyPressesOnce_data();
+    void heldKeyPressesOnce();
+    void cursorStaysOnTheSamePoints_data();
+    void cursorStaysOnTheSamePoints();
+    void taskSaidOnlyWhenItChanges_data();
+    void taskSaidOnlyWhenItChanges();
+    void childrenChangedAreTold();
+    void heldPointOfAnotherPlotIsInvalid_data();
+    void heldPointOfAnotherPlotIsInvalid();
+    void pointOfAnotherChartIsNoChild();
+    void closingWithTheChartFocused();
     void pointsHaveActions();
     void focusFollowsTheCursor();
     void cursorStaysAtTheEdges_data();
@@ -313,21 +326,370 @@ void KeyboardTest::childrenFollowWhatIsPlotted()
     click(form.Command3);
     QCOMPARE(chart->childCount(), 0);
     QVERIFY(!chart->child(0));
-    // With nothing plotted, a key presses at the origin, as with no exercise.
-    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
-    key(form, Qt::Key_Right);
-    key(form, Qt::Key_Space);
-    QCOMPARE(presses.size(), 1);
-    QCOMPARE(presses[0][1].toDouble(), 0.0);
-    QCOMPARE(presses[0][2].toDouble(), 0.0);
-    // That press was a miss: it plots the points again, and they are back.
+    // A miss with the mouse plots the points again, and they are back.
+    pressChart(form, 50, -95);
     QCOMPARE(chart->childCount(), 10);
-    key(form, Qt::Key_Space);
-    QCOMPARE(presses[1][1].toDouble(), oneDimX(1));
     form.Me.widget()->resize(900, 560);
     QTRY_COMPARE(chart->childCount(), 0);
     click(form.Command4);
     QCOMPARE(chart->childCount(), 10);
+}
+
+void KeyboardTest::nothingPlottedNothingPressed_data()
+{
+    QTest::addColumn<QString>("how"); // what left the chart without points
+    QTest::addColumn<Qt::Key>("press");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("button"); // 0 for none
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *name;
+        int button;
+    } keys[] = {{Qt::Key_Space, {}, "Space", 0},
+                {Qt::Key_Return, {}, "Enter", 0},
+                {Qt::Key_Enter, {}, "keypad Enter", 0},
+                {Qt::Key_Menu, {}, "Menu", 2},
+                {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10", 2}};
+    for (const char *how : {"Очистить", "a resize", "no exercise", "the smallest window"})
+        for (const auto &k : keys)
+            QTest::addRow("%s, %s", how, k.name) << QString::fromUtf8(how) << k.key << k.modifiers << k.button;
+}
+
+// A pupil at the keys cannot know where hidden points are: where none is
+// shown, Space and Enter press nothing and say so. The right press asks for
+// the score, which needs no point.
+void KeyboardTest::nothingPlottedNothingPressed()
+{
+    QFETCH(QString, how);
+    QFETCH(Qt::Key, press);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, button);
+    TestForm form;
+    const bool smallest = how == "the smallest window";
+    smallest ? showAt(form, 360, 567) : showChart600(form);
+    if (how != "no exercise")
+        click(form.Command1);
+    if (how == "Очистить")
+        click(form.Command3);
+    if (how == "a resize") {
+        form.Me.widget()->resize(900, 560);
+        QTRY_COMPARE(form.Picture1.widget()->width(), 540);
+    }
+    if (smallest)
+        QCOMPARE(form.Picture1.widget()->size(), QSize(0, 0));
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->childCount(), 0);
+    QCOMPARE(chart->focusChild(), nullptr);
+    form.Picture1.widget()->setFocus(Qt::TabFocusReason);
+    const std::string caption = form.Label2.caption();
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    told.clear();
+    key(form, press, modifiers);
+    QCOMPARE(presses.size(), button ? 1 : 0);
+    QCOMPARE(form.errors, Integer(0));
+    QCOMPARE(form.correct, 0.0);
+    QVERIFY(!form.Image1.isVisible() && !form.Image2.isVisible());
+    if (button) {
+        QCOMPARE(presses[0][0].toInt(), 2);
+        QCOMPARE(presses[0][1].toDouble(), 0.0);
+        QCOMPARE(presses[0][2].toDouble(), 0.0);
+        QVERIFY(form.Label3.isVisible());
+    } else {
+        QCOMPARE(announced(), QStringList{"На графике нет точек"});
+        QCOMPARE(form.Label2.caption(), caption);
+        QVERIFY(!form.Label3.isVisible());
+    }
+}
+
+void KeyboardTest::heldKeyPressesOnce_data()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("button");
+    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers() << 1;
+    QTest::newRow("Menu") << Qt::Key_Menu << Qt::KeyboardModifiers() << 2;
+    QTest::newRow("Shift+F10") << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 2;
+}
+
+// Held on the maximum, the key presses it once: one count, the series open.
+void KeyboardTest::heldKeyPressesOnce()
+{
+    QFETCH(Qt::Key, press);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, button);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 5);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    QWidget *box = form.Picture1.widget();
+    for (bool repeat : {false, true, true, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, press, modifiers, QString(), repeat);
+        QApplication::sendEvent(box, &held);
+    }
+    QKeyEvent released(QEvent::KeyRelease, press, modifiers);
+    QApplication::sendEvent(box, &released);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][0].toInt(), button);
+    QCOMPARE(form.correct, button == 1 ? 1.0 : 0.0);
+    QCOMPARE(form.Label2.caption(), button == 1 ? std::string("Верно") : form.Label2.caption());
+    // The arrows still run on while held.
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(box, &held);
+    }
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.last()[1].toDouble(), oneDimX(2));
+}
+
+void KeyboardTest::cursorStaysOnTheSamePoints_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("slot"); // where the cursor is afterwards; 1 for a new exercise
+    QTest::newRow("Точки") << "Точки" << 4;
+    QTest::newRow("Помощь Линии") << "Помощь Линии" << 4;
+    QTest::newRow("Помощь Линии twice") << "Помощь Линии twice" << 4;
+    QTest::newRow("a miss") << "a miss" << 4;
+    QTest::newRow("Очистить, then Точки") << "Очистить, then Точки" << 4;
+    QTest::newRow("a resize, then Точки") << "a resize, then Точки" << 4;
+    QTest::newRow("Массив1") << "Массив1" << 1;
+    QTest::newRow("Массив2") << "Массив2" << 1;
+}
+
+// Only a new exercise, other places or values, starts the cursor at its first point.
+void KeyboardTest::cursorStaysOnTheSamePoints()
+{
+    QFETCH(QString, then);
+    QFETCH(int, slot);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 4);
+    if (then == "Точки")
+        click(form.Command4);
+    if (then.startsWith("Помощь Линии"))
+        click(form.Check1);
+    if (then == "Помощь Линии twice")
+        click(form.Check1);
+    if (then == "a miss")
+        pressChart(form, 50, -95);
+    if (then == "Очистить, then Точки") {
+        click(form.Command3);
+        click(form.Command4);
+    }
+    if (then == "a resize, then Точки") {
+        form.Me.widget()->resize(900, 560);
+        QTRY_COMPARE(form.Picture1.widget()->width(), 540);
+        click(form.Command4);
+    }
+    if (then == "Массив1")
+        click(form.Command1);
+    if (then == "Массив2")
+        click(form.Command2);
+    form.Picture1.widget()->setFocus(Qt::TabFocusReason);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), form.twoDim == True ? twoDimX(slot) : oneDimX(slot));
+    QCOMPARE(presses[0][2].toDouble(), double(form.arr1(slot)));
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(chart->focusChild()), slot - 1);
+}
+
+void KeyboardTest::taskSaidOnlyWhenItChanges_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("said");
+    const QString task = QString::fromUtf8(Form1::oneDimTask), grid = QString::fromUtf8(Form1::twoDimTask),
+                  none = QString::fromUtf8(Form1::noExercise);
+    QTest::newRow("Помощь Линии, on and off") << QStringList{"Помощь Линии", "Помощь Линии"} << QStringList{};
+    QTest::newRow("Точки") << QStringList{"Точки"} << QStringList{};
+    QTest::newRow("Массив1 again") << QStringList{"Массив1"} << QStringList{};
+    QTest::newRow("Массив2, then Массив1") << QStringList{"Массив2", "Массив1"} << QStringList{grid, task};
+    QTest::newRow("Очистить, then Помощь Линии") << QStringList{"Очистить", "Помощь Линии", "Помощь Линии"}
+                                                  << QStringList{none, task};
+    QTest::newRow("each verdict, each time") << QStringList{"a miss", "a miss", "the maximum", "the maximum"}
+                                             << QStringList{"Ошибка", "Ошибка", "Верно", "Верно"};
+    QTest::newRow("each score, each time") << QStringList{"Menu", "Menu"}
+                                           << QStringList{"Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'",
+                                                          "Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'"};
+}
+
+void KeyboardTest::taskSaidOnlyWhenItChanges()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, said);
+    TestForm form;
+    showChart600(form);
+    click(form.Command1);
+    oneDimensional(form);
+    told.clear();
+    for (const QString &step : std::as_const(steps)) {
+        if (step == "Помощь Линии")
+            click(form.Check1);
+        else if (step == "Точки")
+            click(form.Command4);
+        else if (step == "Массив1")
+            click(form.Command1);
+        else if (step == "Массив2")
+            click(form.Command2);
+        else if (step == "Очистить")
+            click(form.Command3);
+        else if (step == "a miss")
+            pressChart(form, 50, -95);
+        else if (step == "the maximum")
+            pressChart(form, oneDimX(5), 90);
+        else if (step == "Menu")
+            key(form, Qt::Key_Menu);
+    }
+    QCOMPARE(announced(), said);
+}
+
+// A screen reader that keeps the children learns when they go and come,
+// once the handler has plotted what it plots.
+void KeyboardTest::childrenChangedAreTold()
+{
+    TestForm form;
+    showChart600(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    // Those that go in any order, those that come in the order of the points.
+    const auto changes = [&] {
+        QCoreApplication::processEvents();
+        QStringList seen, gone;
+        for (const Told &t : std::as_const(told))
+            if (t.type == QAccessible::ObjectCreated || t.type == QAccessible::ObjectDestroyed)
+                (t.type == QAccessible::ObjectCreated ? seen : gone) << (t.type == QAccessible::ObjectCreated ? "+" : "-") + t.name;
+        told.clear();
+        gone.sort();
+        return gone + seen;
+    };
+    oneDimensional(form);
+    QStringList names;
+    for (int k = 0; k < 10; ++k)
+        names << chart->child(k)->text(QAccessible::Name);
+    QStringList added, removed;
+    for (const QString &name : std::as_const(names))
+        added << "+" + name, removed << "-" + name;
+    removed.sort();
+    QCOMPARE(changes(), added);
+    // The same points again, a clear between or not: nothing changed.
+    click(form.Check1);
+    click(form.Command4);
+    pressChart(form, 50, -95);
+    QCOMPARE(changes(), QStringList{});
+    click(form.Command3);
+    QCOMPARE(changes(), removed);
+    click(form.Command4);
+    QCOMPARE(changes(), added);
+    twoDimensional(form);
+    const QStringList grid = changes();
+    QCOMPARE(grid.size(), 110);
+    QCOMPARE(grid.mid(0, 10), removed);
+    QCOMPARE(grid[10 + 36], "+" + chart->child(36)->text(QAccessible::Name));
+}
+
+void KeyboardTest::heldPointOfAnotherPlotIsInvalid_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("valid"); // whether the point is still the same one
+    QTest::newRow("Массив1") << "Массив1" << false;
+    QTest::newRow("Массив2") << "Массив2" << false;
+    QTest::newRow("Очистить") << "Очистить" << false;
+    QTest::newRow("Очистить, then Точки") << "Очистить, then Точки" << false;
+    QTest::newRow("a resize") << "a resize" << false;
+    QTest::newRow("ten new grids") << "ten new grids" << false;
+    QTest::newRow("Точки") << "Точки" << true;
+    QTest::newRow("Помощь Линии") << "Помощь Линии" << true;
+    QTest::newRow("a miss") << "a miss" << true;
+}
+
+// A point that a screen reader holds is the point it was, or no point at
+// all: never the one that now stands at its index.
+void KeyboardTest::heldPointOfAnotherPlotIsInvalid()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, valid);
+    TestForm form;
+    showChart600(form);
+    twoDimensional(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    const QAccessible::Id held = QAccessible::uniqueId(chart->child(9));
+    const QString name = chart->child(9)->text(QAccessible::Name);
+    if (then == "Массив1")
+        click(form.Command1);
+    if (then == "Массив2")
+        click(form.Command2);
+    if (then.startsWith("Очистить"))
+        click(form.Command3);
+    // Each handler runs on its own, as the pupil's clicks come.
+    QCoreApplication::processEvents();
+    if (then == "Очистить, then Точки" || then == "Точки")
+        click(form.Command4);
+    if (then == "a resize")
+        form.Me.widget()->resize(900, 560);
+    for (int k = 0; then == "ten new grids" && k < 10; ++k) {
+        click(form.Command2);
+        QVERIFY(chart->child(9));
+    }
+    if (then == "Помощь Линии")
+        click(form.Check1);
+    if (then == "a miss")
+        pressChart(form, 50, -95);
+    QCoreApplication::processEvents();
+    QAccessibleInterface *point = QAccessible::accessibleInterface(held);
+    if (valid) {
+        QCOMPARE(point, chart->child(9));
+        QCOMPARE(point->text(QAccessible::Name), name);
+        return;
+    }
+    if (!point) // long gone
+        return;
+    QVERIFY(!point->isValid());
+    QVERIFY(point != chart->child(9));
+    QCOMPARE(point->text(QAccessible::Name), QString());
+    QCOMPARE(point->rect(), QRect());
+    QCOMPARE(point->actionInterface()->actionNames(), QStringList());
+    QCOMPARE(chart->indexOfChild(point), -1);
+    const Integer errors = form.errors;
+    const double correct = form.correct;
+    point->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    point->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QCOMPARE(form.errors, errors);
+    QCOMPARE(form.correct, correct);
+    QVERIFY(!form.Label3.isVisible());
+}
+
+void KeyboardTest::pointOfAnotherChartIsNoChild()
+{
+    TestForm one, other;
+    showChart600(one);
+    showChart600(other);
+    oneDimensional(one);
+    oneDimensional(other);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(one.Picture1.widget());
+    QAccessibleInterface *otherChart = QAccessible::queryAccessibleInterface(other.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(otherChart->child(3)), -1);
+    QCOMPARE(chart->indexOfChild(chart->child(3)), 3);
+    QCOMPARE(chart->indexOfChild(otherChart), -1);
+}
+
+// The chart box loses the focus as the window closes, after the wrapper
+// that knew where its points are has gone.
+void KeyboardTest::closingWithTheChartFocused()
+{
+    auto form = std::make_unique<TestForm>();
+    showChart600(*form);
+    oneDimensional(*form);
+    focusByTab(*form);
+    stepTo(*form, 3);
+    QVERIFY(form->Picture1.widget()->hasFocus());
+    form.reset();
+    QCoreApplication::processEvents();
 }
 
 // A screen reader's own click presses a point as the mouse buttons do.

@@ -11,7 +11,7 @@ namespace platform {
 
 void installAccessibility()
 {
-    QAccessible::installFactory(chartAccessible);
+    installChartAccessible();
     QAccessible::installFactory(notificationAccessible);
 }
 

@@ -7,16 +7,27 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
+
+#include <deque>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
+// One point of one set of points shown: once other points are shown it is
+// no longer valid, and never becomes the point now at its index.
 class PointAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    PointAccessible(PictureWidget *box, int index) : box(box), index(index) {}
-    bool isValid() const override { return box && index < int(box->points().size()); }
+    PointAccessible(PictureWidget *box, unsigned generation, int index) : box(box), generation(generation), index(index)
+    {
+    }
+    bool isValid() const override
+    {
+        return box && box->shownGeneration() == generation && index < int(box->shownPoints().size());
+    }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return box ? box->window()->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(box.data()); }
@@ -28,17 +39,21 @@ public:
     {
         if (kind != QAccessible::Name || !isValid())
             return {};
-        return QString::fromStdString(box->points()[size_t(index)].name);
+        return QString::fromStdString(point().name);
     }
     void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override { return isValid() ? box->screenRect(box->points()[size_t(index)]) : QRect(); }
+    QRect rect() const override { return isValid() ? box->screenRect(point()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
+        if (!isValid()) {
+            state.invisible = true;
+            return state;
+        }
         state.focusable = true;
         state.selectable = true;
-        state.focused = state.selected = isValid() && box->hasFocus() && box->cursor() == index;
+        state.focused = state.selected = box->hasFocus() && box->cursor() == index;
         return state;
     }
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -47,7 +62,10 @@ public:
     }
 
     // As the left and the right mouse button press it.
-    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{pressAction(), showMenuAction()} : QStringList();
+    }
     void doAction(const QString &action) override
     {
         if (!isValid())
@@ -59,6 +77,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString &action) const override
     {
+        if (!isValid())
+            return {};
         if (action == pressAction())
             return {QStringLiteral("Space")};
         if (action == showMenuAction())
@@ -66,15 +86,20 @@ public:
         return {};
     }
 
+    const PictureWidget *chart() const { return box.data(); }
     int pointIndex() const { return index; }
 
 private:
+    const ChartPoint &point() const { return box->shownPoints()[size_t(index)]; }
+
     QPointer<PictureWidget> box;
+    const unsigned generation;
     const int index;
 };
 
-// It keeps its children for as long as it lives, so that assistive
-// technology always finds the same objects.
+// It keeps the children of the points shown for as long as they are shown,
+// so that assistive technology always finds the same objects, and those of
+// a few sets shown before, invalid, for a screen reader that still holds one.
 class ChartAccessible : public QAccessibleWidget
 {
 public:
@@ -83,25 +108,30 @@ public:
     {
         for (QAccessible::Id id : std::as_const(children))
             QAccessible::deleteAccessibleInterface(id);
+        for (const auto &ids : retired)
+            for (QAccessible::Id id : ids)
+                QAccessible::deleteAccessibleInterface(id);
     }
-    int childCount() const override { return int(box()->points().size()); }
+    int childCount() const override { return int(box()->shownPoints().size()); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
+        renew();
         auto found = children.constFind(index);
         if (found == children.cend())
-            found = children.insert(index, QAccessible::registerAccessibleInterface(new PointAccessible(box(), index)));
+            found = children.insert(index, QAccessible::registerAccessibleInterface(
+                                               new PointAccessible(box(), generation, index)));
         return QAccessible::accessibleInterface(*found);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const auto *point = dynamic_cast<const PointAccessible *>(child);
-        return point && point->isValid() ? point->pointIndex() : -1;
+        return point && point->chart() == box() && point->isValid() ? point->pointIndex() : -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
-        const auto &points = box()->points();
+        const auto &points = box()->shownPoints();
         for (int k = 0; k < int(points.size()); ++k)
             if (box()->screenRect(points[size_t(k)]).contains(x, y))
                 return child(k);
@@ -111,10 +141,47 @@ public:
     {
         return box()->hasFocus() ? child(box()->cursor()) : nullptr;
     }
+    // The children made so far for the points shown now.
+    std::vector<QAccessibleInterface *> made() const
+    {
+        renew();
+        std::vector<QAccessibleInterface *> interfaces;
+        for (QAccessible::Id id : std::as_const(children))
+            interfaces.push_back(QAccessible::accessibleInterface(id));
+        return interfaces;
+    }
 
 private:
     PictureWidget *box() const { return static_cast<PictureWidget *>(widget()); }
+
+    // Once other points are shown, the children made for the last ones retire.
+    void renew() const
+    {
+        const unsigned shown = box()->shownGeneration();
+        if (shown == generation)
+            return;
+        generation = shown;
+        if (children.isEmpty())
+            return;
+        retired.emplace_back(children.cbegin(), children.cend());
+        children.clear();
+        if (retired.size() <= keptSets)
+            return;
+        // Later, never from within a call on one of them. Qt hands ids out
+        // in increasing order: these, older than the children made since,
+        // are not given to another point.
+        QTimer::singleShot(0, [ids = retired.front()] {
+            for (QAccessible::Id id : ids)
+                if (QAccessible::accessibleInterface(id))
+                    QAccessible::deleteAccessibleInterface(id);
+        });
+        retired.pop_front();
+    }
+
+    static constexpr size_t keptSets = 8;
+    mutable unsigned generation = 0;
     mutable QHash<int, QAccessible::Id> children;
+    mutable std::deque<std::vector<QAccessible::Id>> retired;
 };
 
 } // namespace
@@ -124,6 +191,32 @@ QAccessibleInterface *chartAccessible(const QString &, QObject *object)
     if (auto *box = qobject_cast<PictureWidget *>(object))
         return new ChartAccessible(box);
     return nullptr;
+}
+
+void installChartAccessible()
+{
+    static const bool installed = (QAccessible::installFactory(chartAccessible), true);
+    (void)installed;
+}
+
+void replaceChildren(PictureWidget *box, const std::function<void()> &replace)
+{
+    auto *chart = QAccessible::isActive() ? dynamic_cast<ChartAccessible *>(QAccessible::queryAccessibleInterface(box))
+                                          : nullptr;
+    if (!chart) {
+        replace();
+        return;
+    }
+    // While they are still valid, as the bridge to assistive technology asks.
+    for (QAccessibleInterface *gone : chart->made()) {
+        QAccessibleEvent event(gone, QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&event);
+    }
+    replace();
+    for (int k = 0; k < chart->childCount(); ++k) {
+        QAccessibleEvent event(chart->child(k), QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 } // namespace platform

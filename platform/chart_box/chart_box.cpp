@@ -2,6 +2,7 @@
 // The chart box's keyboard cursor, its focus ring and its presses.
 
 #include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/chart_accessible.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -41,24 +42,79 @@ bool samePlaces(const std::vector<ChartPoint> &a, const std::vector<ChartPoint> 
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
                       [](const ChartPoint &p, const ChartPoint &q) { return p.x == q.x && p.y == q.y; });
 }
+
+bool samePoints(const std::vector<ChartPoint> &a, const std::vector<ChartPoint> &b)
+{
+    return samePlaces(a, b)
+           && std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                         [](const ChartPoint &p, const ChartPoint &q) { return p.name == q.name; });
+}
 } // namespace
 
-PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent) {}
+PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent)
+{
+    // A chart box never goes without its points' accessible objects: the
+    // focus it tells of is one of them.
+    installChartAccessible();
+}
 
 void PictureWidget::setPoints(std::vector<ChartPoint> points)
 {
-    const bool others = plotted.empty() || !samePlaces(points, plotted);
+    // What cannot be seen cannot be stepped through or pressed.
+    if (width() <= 0 || height() <= 0)
+        points.clear();
     if (focusShown())
         update(focusMark());
-    if (others)
-        at = 0;
+    if (!points.empty()) {
+        if (!samePlaces(points, cursorAmong))
+            at = 0;
+        cursorAmong = points;
+    }
     plotted = std::move(points);
     if (focusShown())
         update(focusMark());
+    if (!toTell) {
+        toTell = true;
+        QMetaObject::invokeMethod(this, &PictureWidget::tellPoints, Qt::QueuedConnection);
+    }
+}
+
+const std::vector<ChartPoint> &PictureWidget::shownPoints()
+{
+    tellPoints();
+    return shown;
+}
+
+unsigned PictureWidget::shownGeneration()
+{
+    tellPoints();
+    return generation;
+}
+
+void PictureWidget::tellPoints()
+{
+    if (!toTell)
+        return;
+    toTell = false;
+    if (samePoints(plotted, shown))
+        return;
+    replaceChildren(this, [this] {
+        shown = plotted;
+        ++generation;
+    });
+}
+
+void PictureWidget::resizeEvent(QResizeEvent *event)
+{
+    Canvas::resizeEvent(event);
+    if (!plotted.empty() && (width() <= 0 || height() <= 0))
+        setPoints({});
 }
 
 QRect PictureWidget::screenRect(const ChartPoint &point) const
 {
+    if (!pixelOf)
+        return {};
     const QPointF pixel = pixelOf(point.x, point.y);
     const QRect around(int(pixel.x()) - 4, int(pixel.y()) - 4, 9, 9);
     return QRect(mapToGlobal(around.topLeft()), around.size());
@@ -66,7 +122,8 @@ QRect PictureWidget::screenRect(const ChartPoint &point) const
 
 QRect PictureWidget::focusMark() const
 {
-    if (plotted.empty())
+    // Also once the window is closing and nothing more knows where a point is.
+    if (plotted.empty() || !pixelOf)
         return rect();
     const ChartPoint &point = plotted[size_t(at)];
     const QPoint centre = pixelOf(point.x, point.y).toPoint();
@@ -109,10 +166,17 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     // A grid is printed ten to a line; in a row of ten there is no line above or below.
     case Qt::Key_Up: step(at - 10); break;
     case Qt::Key_Down: step(at + 10); break;
+    // A held key presses once, as a held mouse button does.
     case Qt::Key_Space:
     case Qt::Key_Return:
-    case Qt::Key_Enter: pressPoint(at, 1); break;
-    case Qt::Key_Menu: pressPoint(at, 2); break;
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            pressCursor();
+        break;
+    case Qt::Key_Menu:
+        if (!event->isAutoRepeat())
+            pressPoint(at, 2);
+        break;
     case Qt::Key_P:
         if (plain || shifted)
             playSeries(shifted);
@@ -127,7 +191,8 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
-            pressPoint(at, 2);
+            if (!event->isAutoRepeat())
+                pressPoint(at, 2);
             break;
         }
         [[fallthrough]];
@@ -171,12 +236,21 @@ void PictureWidget::playSeries(bool column)
     sound.series(places);
 }
 
-// Where nothing is plotted, a key presses at the origin.
+void PictureWidget::pressCursor()
+{
+    if (!plotted.empty())
+        pressPoint(at, 1);
+    else if (announce)
+        announce("На графике нет точек");
+}
+
+// A right press asks for the score, not about a point: where nothing is
+// plotted it presses at the origin.
 void PictureWidget::pressPoint(int index, std::int16_t button)
 {
     if (index >= 0 && index < int(plotted.size()))
         emit pressedAt(button, plotted[size_t(index)].x, plotted[size_t(index)].y);
-    else
+    else if (button == 2)
         emit pressedAt(button, 0, 0);
 }
 
@@ -212,7 +286,7 @@ void PictureWidget::tellFocus()
 void PictureWidget::paintEvent(QPaintEvent *event)
 {
     Canvas::paintEvent(event);
-    if (!focusShown() || !event->rect().intersects(focusMark()))
+    if (!focusShown() || !pixelOf || !event->rect().intersects(focusMark()))
         return;
     QPainter painter(this);
     if (plotted.empty()) {

@@ -24,17 +24,24 @@ public:
     explicit PictureWidget(QWidget *parent);
 
     // The points plotted now, in the order the keys step through them; none
-    // once the chart is cleared. The cursor stays on its point while the same
-    // points are plotted again and starts at the first one when others come.
+    // once the chart is cleared, nor while the box has no area to show them.
+    // The cursor stays on its point while the same points come back, a
+    // clear between or not, and starts at the first one when others come.
     void setPoints(std::vector<ChartPoint> plotted);
     const std::vector<ChartPoint> &points() const { return plotted; }
+    // The points as assistive technology knows them: those plotted when the
+    // handler that plotted them had finished (or when it asks, if sooner), so
+    // that points cleared and plotted again within one handler stay the same
+    // objects. Each other set of points is a new generation.
+    const std::vector<ChartPoint> &shownPoints();
+    unsigned shownGeneration();
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
     // Has assistive technology say a text.
     std::function<void(const std::string &text)> announce;
 
     // The index among the points of the one the cursor is on; 0 with none.
-    int cursor() const { return at; }
+    int cursor() const { return plotted.empty() ? 0 : at; }
     // Whether the keyboard's focus is to be seen, as a browser's focus-visible.
     bool focusShown() const { return hasFocus() && keyboardUse; }
     // The screen rectangle of a point, for assistive technology.
@@ -54,6 +61,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Gives false where the cursor cannot go: it stays.
@@ -65,12 +73,21 @@ private:
     void tellFocus();
     // A key that moves the cursor sounds the point it reaches, or a tick where it cannot go.
     void step(int index);
+    // Space and Enter: where nothing is plotted there is nothing to press.
+    void pressCursor();
+    // Tells assistive technology which points went and which came.
+    void tellPoints();
     // P plays the cursor's printed line, Shift+P its column.
     void playSeries(bool column);
     sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
 
     std::vector<ChartPoint> plotted;
+    // The last points plotted, kept through a clear, that the cursor stands among.
+    std::vector<ChartPoint> cursorAmong;
     int at = 0;
+    std::vector<ChartPoint> shown;
+    unsigned generation = 0;
+    bool toTell = false;
     bool keyboardUse = false;
     ChartSound sound;
 };

@@ -147,8 +147,10 @@ Label::Label(Window &window, const Design &design) : Control(new QLabel(window.w
 
 void Label::setCaption(const std::string &caption)
 {
+    const bool same = caption == Control::caption();
     Control::setCaption(caption);
-    form.announce(caption);
+    if (!(same && onlyChanges))
+        form.announce(caption);
 }
 
 ClickableLabel::ClickableLabel(Window &window, const Design &design)
@@ -192,6 +194,14 @@ PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(wi
         const Point pixel = toPixel(x, y);
         return QPointF(pixel.x, pixel.y);
     };
+}
+
+PictureBox::~PictureBox()
+{
+    box->pixelOf = nullptr;
+    box->announce = nullptr;
+    QObject::disconnect(box, &PictureWidget::pressed, nullptr, nullptr);
+    QObject::disconnect(box, &PictureWidget::pressedAt, nullptr, nullptr);
 }
 
 void PictureBox::onMouseDown(MouseHandler handler)

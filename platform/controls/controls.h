@@ -99,11 +99,14 @@ class Label : public Control
 {
 public:
     Label(Window &window, const Design &design);
-    // A new caption is also said to assistive technology.
+    // A caption is also said to assistive technology: each one written, or
+    // only one that differs from the caption shown.
     void setCaption(const std::string &caption);
+    void sayOnlyChanges() { onlyChanges = true; }
 
 private:
     Window &form;
+    bool onlyChanges = false;
 };
 
 // A label that takes clicks. It can also be reached with Tab and pressed
@@ -134,6 +137,8 @@ public:
     // Button 1 left, 2 right, 4 middle; X and Y in the box's user scale.
     using MouseHandler = std::function<void(std::int16_t button, std::int16_t shift, float x, float y)>;
     PictureBox(Window &window, const Design &design);
+    // The chart box outlives it, as a child of the window: nothing of it may call back here.
+    ~PictureBox();
     // Presses from the keyboard come here too, at the chart place of a point.
     void onMouseDown(MouseHandler handler);
     // The points just plotted, which the keyboard cursor steps through.
