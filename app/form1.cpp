@@ -24,7 +24,8 @@ Form1::Form1()
     // anchors to the right and bottom edges: 5400 twips wide, with Label2
     // 8500 twips above the bottom.
     Me.setMinimumSize(5400, 8500);
-    Picture1.describe("График", "Точки массива на осях от -100 до 100. Нажмите точку минимума и точку максимума.");
+    // Said, not shown: in words, since a minus sign may go unsaid.
+    Picture1.describe("График", "Точки массива на осях от минус 100 до 100. Нажмите точку минимума и точку максимума.");
     // The task is said when it changes; a verdict or a score each time, as each is news.
     Label1.sayOnlyChanges();
     Image1.describe("Верно: большой палец вверх");

@@ -7,15 +7,7 @@
 
 #include <string>
 
-namespace {
-// A value as it is read out: with a true minus sign, which a speech
-// synthesiser says as "minus", not as a dash.
-std::string spoken(float value)
-{
-    const int whole = int(value);
-    return whole < 0 ? "\u2212" + std::to_string(-whole) : std::to_string(whole);
-}
-} // namespace
+using platform::spokenNumber;
 
 // The slots of the active exercise at their chart places, as the keyboard
 // cursor and assistive technology know them once they are plotted.
@@ -24,12 +16,12 @@ std::vector<platform::ChartPoint> Form1::chartPoints() const
     std::vector<platform::ChartPoint> points;
     if (oneDim == True)
         for (int s = 1; s <= 10; ++s)
-            points.push_back({geometry::oneDimX(s), arr1(s), "Точка " + std::to_string(s) + " из 10: " + spoken(arr1(s))});
+            points.push_back({geometry::oneDimX(s), arr1(s), "Точка " + std::to_string(s) + " из 10: " + spokenNumber(arr1(s))});
     if (twoDim == True)
         for (int j = 1; j <= 10; ++j)
             for (int i = 1; i <= 10; ++i)
                 points.push_back({geometry::twoDimX(10 * (j - 1) + i), arr2(i, j),
                                   "Строка " + std::to_string(j) + ", точка " + std::to_string(i) + " из 10: "
-                                      + spoken(arr2(i, j))});
+                                      + spokenNumber(arr2(i, j))});
     return points;
 }

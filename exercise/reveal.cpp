@@ -47,7 +47,7 @@ void Form1::printResult(const char *text, Number value)
     Me.setForeColor(Red);
     Me.setFontSize(14);
     Me.Print({text, value});
-    Me.announce(text + numberText(value));
+    Me.announce(std::string(text) + ' ' + spokenNumber(value));
     Me.setForeColor(Black);
     Me.setFontSize(10);
 }

@@ -38,4 +38,10 @@ std::string numberText(double value)
     return text += digits.toStdString();
 }
 
+std::string spokenNumber(double value)
+{
+    const std::string text = numberText(value);
+    return (value < 0 ? "минус " : "") + text.substr(1);
+}
+
 } // namespace platform

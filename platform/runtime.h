@@ -37,5 +37,9 @@ private:
 
 // A minus sign for a negative value, one blank otherwise, then the digits.
 std::string numberText(double value);
+// A value as assistive technology is to say it: the digits, after the word
+// "минус" for a negative one. Read in Russian, a hyphen-minus goes unsaid
+// and a true minus sign is said in English.
+std::string spokenNumber(double value);
 
 } // namespace platform

@@ -66,7 +66,7 @@ def points(frame):
     """The chart's points: (name, value, extents in screen coordinates)."""
     found = []
     for child in chart(frame):
-        value = int(child.name.rsplit(": ", 1)[1].replace("\u2212", "-"))
+        value = int(child.name.rsplit(": ", 1)[1].replace("минус ", "-"))
         found.append((child.name, value, child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
     return found
 
@@ -144,7 +144,7 @@ def check():
     if len(found) != 10:
         fail("%d points after Массив1" % len(found))
     for k, (name, value, box) in enumerate(found):
-        if not re.fullmatch(r"Точка %d из 10: \u2212?\d+" % (k + 1), name):
+        if not re.fullmatch(r"Точка %d из 10: (минус )?\d+" % (k + 1), name):
             fail("point %d is called %r" % (k + 1, name))
         if not -100 <= value <= 100 or box.width <= 0 or box.height <= 0:
             fail("point %d: value %d, extents %s" % (k + 1, value, box))

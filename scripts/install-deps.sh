@@ -3,7 +3,7 @@
 # Installs from Debian's packages whatever the build and the tests need and this machine lacks.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev libpulse-dev fonts-dejavu-core "$@")
+packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev libpulse-dev fonts-dejavu-core espeak-ng "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

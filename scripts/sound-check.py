@@ -233,7 +233,7 @@ def chart(frame):
 
 
 def values(frame):
-    return [int(p.name.rsplit(": ", 1)[1].replace("\u2212", "-")) for p in chart(frame)]
+    return [int(p.name.rsplit(": ", 1)[1].replace("минус ", "-")) for p in chart(frame)]
 
 
 def xs(count):

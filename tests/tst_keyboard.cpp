@@ -302,14 +302,14 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
     QCOMPARE(chart->childCount(), 10);
-    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("Точка 2 из 10: \u221280"));
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("Точка 2 из 10: минус 80"));
     QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("Точка 3 из 10: 70"));
     QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
     twoDimensional(form);
     QCOMPARE(chart->childCount(), 100);
-    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: \u221270"));
+    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: минус 70"));
     QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
 }
 
@@ -893,7 +893,7 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     told.clear();
     form.Label3_Click();
     click(form.Command5);
-    QCOMPARE(announced(), QStringList{"min=-80"});
+    QCOMPARE(announced(), QStringList{"min= минус 80"});
 }
 
 QTEST_MAIN(KeyboardTest)
