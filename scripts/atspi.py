@@ -80,7 +80,11 @@ _wait = {}
 
 def _on(event):
     source = event.source
-    _heard.append((event.type, source.getRoleName(), source.name, event.detail1))
+    # Of a child added or removed, the child's name: while it is still shown.
+    name = source.name
+    if event.type.startswith("object:children-changed"):
+        name = answer(lambda: event.any_data.name)
+    _heard.append((event.type, source.getRoleName(), name, event.detail1))
     if _wait.get("settle") is not None and _wait.get("stop") is None \
             and any(event.type.startswith(t) for t in _wait["types"]):
         _wait["stop"] = GLib.timeout_add(int(_wait["settle"] * 1000), pyatspi.Registry.stop)
@@ -111,6 +115,25 @@ def listen(types, act, seconds=2.0, settle=None):
             GLib.source_remove(timer)
     _wait.clear()
     return [e for e in _heard[start:] if any(e[0].startswith(t) for t in types)]
+
+
+def send_all(*names):
+    for name in names:
+        send(name)
+        time.sleep(0.15)
+
+
+def notifications(events):
+    """The texts of the notifications shown among the events."""
+    return [name for kind, role, name, shown in events if role == "notification" and shown]
+
+
+def answer(question):
+    """What a question to the program gives, or None where it answers with an error."""
+    try:
+        return question()
+    except Exception:
+        return None
 
 
 def fail(message):
@@ -160,20 +183,47 @@ def check():
     if verdicts not in (["Верно"], ["Ошибка"]):
         fail("a judged press announced %s" % said)
 
-    # "Очистить" leaves the bare axes: no points to list or step through.
-    key("Tab", "Tab", "Tab", "Return", "shift+Tab", "shift+Tab", "shift+Tab")
+    # "Очистить" leaves the bare axes: no points to list or step through,
+    # and a screen reader that keeps the chart's children is told they went.
+    key("Tab", "Tab", "Tab")
+    changed = listen(["object:children-changed"], lambda: send("Return"))
+    removed = [e for e in changed if e[0] == "object:children-changed:remove" and e[1] == "chart"]
+    if len(removed) != 10 or len(changed) != len(removed):
+        fail("Очистить told the chart's children changed as %s" % changed)
+    key("shift+Tab", "shift+Tab", "shift+Tab")
     if chart(frame).childCount != 0:
         fail("%d points listed after Очистить" % chart(frame).childCount)
-    # A miss between the first two slots, where no point can be, plots them again.
+    # Space on nothing presses nothing and says so; the menu key still asks for the score.
+    said = listen(["object:state-changed:showing"], lambda: send("space"))
+    if notifications(said) != ["На графике нет точек"]:
+        fail("Space on a bare chart announced %s" % said)
+    # A miss between the first two slots, where no point can be, plots them
+    # again, and they come as children added, at their places.
     box = chart(frame).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 20), str(box.y + box.height // 2),
-                    "click", "1"], check=True)
+    changed = listen(["object:children-changed"], lambda: subprocess.run(
+        ["xdotool", "mousemove", str(box.x + box.width // 20), str(box.y + box.height // 2), "click", "1"],
+        check=True))
+    # Qt 6.4 gives each child added the index of the end of the list.
+    added = [e[2] for e in changed if e[0] == "object:children-changed:add" and e[1] == "chart"]
     until(lambda: chart(frame).childCount == 10, "the points are not listed again after a miss")
+    if added != [name for name, _, _ in points(frame)]:
+        fail("after a miss the chart told of its children as %s" % changed)
+    # "Помощь Линии" plots the same points again: the task, which Очистить
+    # took away, comes back and is said once, not at the second toggle; no
+    # child comes or goes, and the cursor is where it was, on the second point.
+    said = listen(["object:state-changed:showing", "object:children-changed"],
+                  lambda: send_all("Tab", "Tab", "Tab", "Tab", "space", "space"), seconds=2.5)
+    if notifications(said) != ["Локализация одномерного массива.  Укажите min и max мышкой"] \
+            or any(e[0].startswith("object:children-changed") for e in said):
+        fail("Помощь Линии, ticked and unticked, told %s" % said)
+    key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    until(lambda: chart(frame)[1].getState().contains(pyatspi.STATE_FOCUSED),
+          "after Помощь Линии the cursor is not on the second point (%s has the focus)" % describe_focus(frame))
     # A point's own action judges it: the lowest one is a right answer.
     values = [value for _, value, _ in points(frame)]
     lowest = chart(frame)[values.index(min(values))]
     said = listen(["object:state-changed:showing"], lambda: lowest.queryAction().doAction(0))
-    if [name for kind, role, name, shown in said if role == "notification" and shown] != ["Верно"]:
+    if notifications(said) != ["Верно"]:
         fail("the lowest point's action announced %s" % said)
 
     # "Проверка" is a push button whose Press works, and leads on to "MIN".
@@ -190,15 +240,28 @@ def check():
     until(lambda: min_button.getState().contains(pyatspi.STATE_SHOWING)
           and min_button.getState().contains(pyatspi.STATE_FOCUSED), "after Проверка, MIN is not shown with the focus")
 
-    # A new exercise reads out its own values, not the last one's.
+    # A new exercise reads out its own values, not the last one's, and a
+    # point held from the last one is that point or none, never a new one.
     before = [name for name, _, _ in points(frame)]
+    held = chart(frame)[9]
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Массив1
-    if [name for name, _, _ in points(frame)] == before:
+    now = [name for name, _, _ in points(frame)]
+    if now == before:
         fail("a new exercise lists the points of the last one")
+    held_name = answer(lambda: held.name)
+    if held_name not in (None, "", before[9]):
+        fail("the tenth point held from the last exercise is now called %r" % held_name)
+    if answer(lambda: held.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width) not in (None, 0, -1):
+        fail("the tenth point held from the last exercise has extents")
+    said = listen(["object:state-changed:showing"], lambda: answer(lambda: held.queryAction().doAction(0)))
+    if notifications(said):
+        fail("the tenth point held from the last exercise was pressed: %s" % said)
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
-          "a judged press said %r; none listed after Очистить, all again after a miss;" % verdicts[0],
-          "a point's action judged it; Проверка is a push button whose Press leads to MIN;",
-          "a new exercise lists its own points")
+          "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
+          "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
+          "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
+          "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
+          "and a point held from the last one is no point (its name: %r)" % held_name)
 
 
 def series():
@@ -209,8 +272,9 @@ def series():
 
     def answer(count):
         """From the cursor's point: in a row of ten, every point read first;
-        then two misses in a row, the minimum at its first place and the
-        maximum, stepping as a pupil would."""
+        then two misses in a row, the minimum at its first place (in a row,
+        twice, and "Помощь Линии" ticked and back to the chart, where the
+        cursor stays) and the maximum, stepping as a pupil would."""
         if count == 10:
             key(*["Right"] * 9)
         found = values()
@@ -229,7 +293,9 @@ def series():
             while here != target:
                 key("Right" if target > here else "Left")
                 here += 1 if target > here else -1
-            key("space", *(["space"] if target == other else []))
+            key("space", *(["space"] if target == other or (count == 10 and target == low) else []))
+            if count == 10 and target == low:
+                key("Tab", "Tab", "Tab", "Tab", "space", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
 
     # The tab order: the chart, Массив1, Массив2, Очистить, Помощь Линии,
     # Точки, MIN, MAX, Проверка, Вопросы; hidden ones are passed over.
@@ -244,7 +310,7 @@ def series():
     key("shift+Tab", "shift+Tab", "Return")  # Проверка, which leads on to MIN
     key("Return", "Tab", "Return")  # MIN, MAX
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Очистить
-    key("shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right")  # the bare chart: nothing to step through
+    key("shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "space")  # the bare chart: nothing to step through or press
     key("Tab", "Tab", "Return")  # Массив2
     key("shift+Tab", "shift+Tab")  # back to the chart
     answer(100)

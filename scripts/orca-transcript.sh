@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real window under Xvfb with a D-Bus session, the AT-SPI bus and the
-# Orca screen reader, its speech sent nowhere, plays a keyboard-only series
-# (scripts/atspi.py series) and prints what Orca said, from its debug log.
+# Orca screen reader in a Russian locale (LANG=ru_RU.UTF-8), plays a
+# keyboard-only series (scripts/atspi.py series) and prints what Orca said,
+# from its debug log, then what its speech server handed on to be spoken,
+# each text with the phonemes that espeak-ng's Russian voice makes of it.
 # With "check" instead, it runs the AT-SPI check without Orca.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-series}
 packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
-[ "$mode" = check ] || packages+=(orca)
+[ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales)
 scripts/install-deps.sh "${packages[@]}"
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
@@ -29,10 +31,40 @@ wait_for() {
     exit 1
 }
 if [ "$mode" != check ]; then
-    # No speech server runs, nor may one be started for it (a spawned one
-    # would hold Orca's start-up): its speech goes nowhere, and its debug
-    # log keeps every line it would have said.
-    SPEECHD_CMD=/nonexistent orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
+    # A Russian locale of the session's own, whatever the machine has.
+    mkdir -p "$session/locale"
+    localedef -i ru_RU -f UTF-8 "$session/locale/ru_RU.UTF-8"
+    export LOCPATH=$session/locale LANG=ru_RU.UTF-8
+    # Speech Dispatcher with its own preprocessing of symbols, as a desktop
+    # has it, but whose synthesiser only writes down what it is given. It
+    # wants a sound server even so: one with no device.
+    mkdir -p "$XDG_RUNTIME_DIR/pulse" "$session/speechd/modules"
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$session/pulse.log" \
+        --load="module-null-sink sink_name=nowhere" \
+        --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse/native auth-anonymous=1" >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for "the sound server did not start" test -S "$XDG_RUNTIME_DIR/pulse/native"
+    sed -n '/^SymbolsPreproc/p' /etc/speech-dispatcher/speechd.conf >"$session/speechd/speechd.conf"
+    cat >>"$session/speechd/speechd.conf" <<END
+AudioOutputMethod "pulse"
+AddModule "written" "sd_generic" "written.conf"
+DefaultModule written
+DefaultLanguage "ru"
+END
+    cat >"$session/speechd/modules/written.conf" <<END
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >>$session/spoken.txt"
+GenericLanguage "ru" "ru" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "ru" "MALE1" "ru"
+AddVoice "en" "MALE1" "en"
+END
+    export SPEECHD_ADDRESS=unix_socket:$session/speechd.sock
+    speech-dispatcher -s -t 0 -C "$session/speechd" -S "$session/speechd.sock" -L "$session" \
+        -m /usr/lib/speech-dispatcher-modules >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for "the speech server did not start" test -S "$session/speechd.sock"
+    orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
     pids+=($!)
     wait_for "Orca did not come up on the accessibility bus" \
         /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
@@ -54,7 +86,12 @@ if [ "$mode" != check ]; then
         [ "$now" -eq "$size" ] && break
         size=$now
     done
-    # What Orca said, without the keys it echoed.
-    sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$session/orca.log" \
-        | grep -v -E '^(tab|return|space|left shift|shift|right|left|up|down|menu|home|end) ?$'
+    # What Orca said, without the keys it echoed (in Russian too).
+    keys='^(tab|return|space|left shift|shift|right|left|up|down|menu|home|end|табуляция|ввод|пробел|левый shift|shift|вправо|влево|вверх|вниз|меню|home|end) ?$'
+    sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$session/orca.log" | grep -v -i -E "$keys"
+    echo
+    echo "What the speech server handed on to be spoken, and the phonemes of the Russian voice:"
+    grep -v -i -E "$keys" "$session/spoken.txt" | while IFS= read -r text; do
+        printf '%s\n    %s\n' "$text" "$(espeak-ng -v ru -q -x "$text" | tr '\n' ' ')"
+    done
 fi
