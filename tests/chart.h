@@ -133,6 +133,15 @@ void useGrid(Form1 &form, Value value)
     click(form.Command4);
 }
 
+// Ten values for a row, a hundred for a grid, slot by slot.
+inline void useSlots(Form1 &form, const QList<float> &values)
+{
+    if (values.size() == 100)
+        useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
+    else
+        useValues(form, values);
+}
+
 // Minimum -80 in slots 2 and 4, maximum 90 in slot 5.
 inline void oneDimensional(Form1 &form)
 {

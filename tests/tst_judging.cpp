@@ -229,10 +229,7 @@ void JudgingTest::everyPointOfAnExtremeIsARightAnswer()
     const bool twoDim = values.size() == 100;
     TestForm form;
     showChart600(form);
-    if (twoDim)
-        useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
-    else
-        useValues(form, values);
+    useSlots(form, values);
     // The searches still keep the last occurrence, for the reveal.
     QCOMPARE(form.imin, double(values.lastIndexOf(*std::min_element(values.cbegin(), values.cend())) + 1));
     QCOMPARE(form.imax, double(values.lastIndexOf(*std::max_element(values.cbegin(), values.cend())) + 1));
@@ -292,10 +289,7 @@ void JudgingTest::eachExtremeCountsOncePerSeries()
     const bool twoDim = values.size() == 100;
     TestForm form;
     showChart600(form);
-    if (twoDim)
-        useGrid(form, [&](int i, int j) { return values[10 * (j - 1) + i - 1]; });
-    else
-        useValues(form, values);
+    useSlots(form, values);
     for (int slot : presses) {
         if (slot < 0) {
             click(form.Command3);
