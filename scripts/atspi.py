@@ -256,12 +256,21 @@ def check():
     said = listen(["object:state-changed:showing"], lambda: answer(lambda: held.queryAction().doAction(0)))
     if notifications(said):
         fail("the tenth point held from the last exercise was pressed: %s" % said)
+    # Every point held through a few more new exercises stays its own point or none.
+    tries = 0
+    for _ in range(5):
+        held = [(point, point.name) for point in chart(frame)]
+        key("Return")  # Массив1, which keeps the focus
+        for point, name in held:
+            tries += 1
+            if answer(lambda: point.name) not in (None, "", name):
+                fail("a point held through a new exercise, %r, is now called %r" % (name, point.name))
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
           "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
-          "and a point held from the last one is no point (its name: %r)" % held_name)
+          "and a point held from the last one is no point (its name: %r; %d more held, none another)" % (held_name, tries))
 
 
 def series():
