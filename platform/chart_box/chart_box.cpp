@@ -65,9 +65,8 @@ void PictureWidget::setPoints(std::vector<ChartPoint> points)
         points.clear();
     if (focusShown())
         update(focusMark());
-    if (!points.empty()) {
-        if (!samePlaces(points, cursorAmong))
-            at = 0;
+    if (!points.empty() && !samePlaces(points, cursorAmong)) {
+        at = 0;
         cursorAmong = points;
     }
     plotted = std::move(points);
