@@ -679,7 +679,8 @@ void KeyboardTest::pointOfAnotherChartIsNoChild()
 }
 
 // The chart box loses the focus as the window closes, after the wrapper
-// that knew where its points are has gone.
+// that knew where its points are has gone: once as the window does it, and
+// once with the wrapper on the heap, where a call into it would be seen.
 void KeyboardTest::closingWithTheChartFocused()
 {
     auto form = std::make_unique<TestForm>();
@@ -689,6 +690,19 @@ void KeyboardTest::closingWithTheChartFocused()
     stepTo(*form, 3);
     QVERIFY(form->Picture1.widget()->hasFocus());
     form.reset();
+    QCoreApplication::processEvents();
+
+    platform::Window window("Form1", 0, 0, 9000, 9000);
+    auto box = std::make_unique<platform::PictureBox>(window, platform::Design{"", 0, 0, 6000, 6000});
+    box->Scale(-100, 100, 100, -100);
+    box->setPoints({{0, 0, "Точка 1 из 1: 0"}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(window.widget()));
+    QWidget *chart = box->widget();
+    chart->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chart, Qt::Key_Home);
+    box.reset();
+    chart->clearFocus();
     QCoreApplication::processEvents();
 }
 
