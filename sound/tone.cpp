@@ -81,6 +81,61 @@ Samples series(const std::vector<Place> &places)
     return out;
 }
 
+Samples pair(Place first, Place second)
+{
+    Samples out = tone(first);
+    out.resize(out.size() + 2 * frames(compareGapSeconds));
+    const Samples then = tone(second);
+    out.insert(out.end(), then.cbegin(), then.cend());
+    return out;
+}
+
+namespace {
+
+struct Note
+{
+    double hertz, start, seconds, gain;
+};
+
+// Notes in the middle of both sides, each rising over one ramp and dying
+// away as a struck note does, its last ramp down to silence.
+Samples notes(std::initializer_list<Note> played, double attack)
+{
+    double length = 0;
+    for (const Note &note : played)
+        length = std::max(length, note.start + note.seconds);
+    Samples out(2 * frames(length));
+    for (const Note &note : played) {
+        const std::size_t first = frames(note.start), count = frames(note.seconds);
+        const double step = 2 * std::numbers::pi * note.hertz / rate;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double decay = std::exp(-3.0 * double(n) / double(count));
+            const double rise = std::min(1.0, double(n) / (attack * rate));
+            const double s = note.gain * level * std::sqrt(0.5) * std::sin(step * double(n))
+                             * envelope(n, count, frames(rampSeconds)) * decay * (0.5 - 0.5 * std::cos(std::numbers::pi * rise));
+            for (std::size_t c = 0; c < 2; ++c)
+                out[2 * (first + n) + c] = std::int16_t(out[2 * (first + n) + c] + sample(s));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Samples earcon(Earcon which)
+{
+    switch (which) {
+    // C6 then G6, a fifth up: higher than the highest point.
+    case Earcon::right: return notes({{1046.5, 0, 0.080, 1}, {1568.0, 0.100, 0.120, 1}}, rampSeconds);
+    // D3, below the lowest point, softer and slower to start.
+    case Earcon::wrong: return notes({{146.8, 0, 0.200, 0.5}}, 0.020);
+    // C5, E5 and G5 at once, a major chord: no single pitch, as no point has.
+    case Earcon::end:
+        return notes({{523.3, 0, 0.240, 1.0 / 3}, {659.3, 0, 0.240, 1.0 / 3}, {784.0, 0, 0.240, 1.0 / 3}}, rampSeconds);
+    }
+    return {};
+}
+
 void cutShort(Samples &samples, std::size_t from)
 {
     const std::size_t count = samples.size() / 2;

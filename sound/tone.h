@@ -17,6 +17,7 @@ inline constexpr double seriesToneSeconds = 0.120;
 inline constexpr double seriesGapSeconds = 0.040;
 inline constexpr double tickSeconds = 0.020;
 inline constexpr double rampSeconds = 0.005;
+inline constexpr double compareGapSeconds = 0.080;
 
 // A point on the chart: its x gives the balance, its value the pitch.
 struct Place
@@ -39,6 +40,16 @@ Samples tone(Place place, double seconds = toneSeconds);
 Samples tick(double x);
 // The places one after another, each as a shorter tone, with a gap between.
 Samples series(const std::vector<Place> &places);
+
+// Two points back to back, the one compared against first.
+Samples pair(Place first, Place second);
+
+// The verdicts of a press, heard without words: a rising pair of notes for a
+// right answer, one low soft note for a wrong one, a chord where the series
+// ends. Each is shorter than a quarter of a second and lies above or below
+// every point's tone, so that none is taken for a point.
+enum class Earcon { right, wrong, end };
+Samples earcon(Earcon which);
 
 // Lets what is left of a sound die away over one ramp from the frame
 // `from` on and cuts it there, so that a sound stopped early does not click.

@@ -3,7 +3,7 @@
 
 #include "platform/sound/sound_module.h"
 
-#include "sound/tone.h"
+#include "sound/timeline.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -12,127 +12,146 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #define EXPORTED __attribute__((visibility("default")))
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Request
+{
+    enum Kind { play, follow, stop } kind;
+    sound::Samples samples;
+};
+
+} // namespace
+
 struct minmax_sound
 {
+    std::string application;
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
-    // What is still to be handed to the server, from the frame `at` on.
-    sound::Samples queued;
-    std::size_t at = 0;
+    sound::Timeline timeline;
+    // Where the stream last started from standing still, and when: until the
+    // server says where its read index is, it follows the clock from there.
+    sound::Frame startedAt = 0;
+    timeval startedWhen{};
+    // Asked for before the stream was ready; played once it is, unless that took too long.
+    std::vector<Request> waiting;
+    Clock::time_point askedAt;
     bool dead = false;
+    Clock::time_point tried;
 
     // The program's requests wait here for the main loop's thread, which an
     // eventfd wakes: the caller never takes the main loop's lock, which that
     // thread holds while it talks to the server.
     std::mutex handoff;
-    enum { none, play, stop } request = none;
-    sound::Samples incoming;
+    std::vector<Request> incoming;
     int wake = -1;
     pa_io_event *woken = nullptr;
 };
 
 namespace {
 
-// A short buffer keeps a new tone close behind its key.
-constexpr pa_usec_t bufferUsec = 25000;
+// The whole of any sound fits in the server's buffer at once: a busy machine
+// cannot starve a tone that is already there.
+constexpr pa_usec_t bufferUsec = 3000000;
+// With early requests the server keeps no more than this ahead of the sink,
+// which is how close behind its key a new sound can cut in.
 constexpr pa_usec_t requestUsec = 5000;
+// How far ahead of the server's read index a rewrite lands, for the way to the server.
+constexpr sound::Frame leadFrames = sound::rate / 100;
 constexpr pa_sample_spec format{PA_SAMPLE_S16LE, sound::rate, 2};
-
-std::size_t framesLeft(const minmax_sound *output) { return output->queued.size() / 2 - output->at; }
+constexpr std::size_t frameBytes = 4;
 
 void giveUp(minmax_sound *output, int error)
 {
     if (output->dead)
         return;
     output->dead = true;
-    output->queued.clear();
-    output->at = 0;
-    // Once for the whole program, however many outputs it makes.
+    output->waiting.clear();
+    // Once for the whole program, however often the server comes and goes.
     static std::atomic_flag told;
     if (!told.test_and_set())
         std::fprintf(stderr, "minmax-trainer: no sound: %s\n", pa_strerror(error));
 }
 
-// Called with the main loop locked.
-void feed(minmax_sound *output, std::size_t bytes)
+bool ready(const minmax_sound *output)
 {
-    if (output->dead || !output->stream || pa_stream_get_state(output->stream) != PA_STREAM_READY)
+    return !output->dead && output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY;
+}
+
+// The first frame the server has not read yet, as near as this side knows it.
+sound::Frame readFrame(minmax_sound *output)
+{
+    const auto framesIn = [](pa_usec_t usec) { return sound::Frame(usec * sound::rate / 1000000); };
+    sound::Frame frame = output->startedAt + framesIn(pa_timeval_age(&output->startedWhen));
+    const pa_timing_info *timing = pa_stream_get_timing_info(output->stream);
+    if (timing && !timing->read_index_corrupt && pa_timeval_cmp(&timing->timestamp, &output->startedWhen) > 0)
+        frame = timing->read_index / sound::Frame(frameBytes)
+                + (timing->playing ? framesIn(pa_timeval_age(&timing->timestamp)) : 0);
+    return std::min(frame, output->timeline.end());
+}
+
+void apply(minmax_sound *output, Request request)
+{
+    const sound::Frame from = readFrame(output) + leadFrames;
+    const sound::Frame end = output->timeline.end();
+    const bool still = !output->timeline.playing(from);
+    sound::Write write;
+    switch (request.kind) {
+    case Request::play: write = output->timeline.play(std::move(request.samples), from); break;
+    case Request::follow: write = output->timeline.follow(std::move(request.samples), from); break;
+    case Request::stop:
+        if (auto cut = output->timeline.stop(from))
+            write = std::move(*cut);
+        else
+            return;
+        break;
+    }
+    if (write.samples.empty())
         return;
-    const std::size_t frames = std::min(bytes / pa_frame_size(&format), framesLeft(output));
-    if (frames == 0)
-        return;
-    if (pa_stream_write(output->stream, output->queued.data() + 2 * output->at, frames * pa_frame_size(&format), nullptr,
-                        0, PA_SEEK_RELATIVE)
+    if (still) {
+        output->startedAt = write.at;
+        pa_gettimeofday(&output->startedWhen);
+    }
+    // Behind the end this side wrote is a rewrite: the server takes it from there.
+    const bool appended = write.at == end;
+    if (pa_stream_write(output->stream, write.samples.data(), write.samples.size() * sizeof(std::int16_t), nullptr,
+                        appended ? 0 : write.at * sound::Frame(frameBytes), appended ? PA_SEEK_RELATIVE : PA_SEEK_ABSOLUTE)
         < 0) {
         giveUp(output, pa_context_errno(output->context));
         return;
     }
-    output->at += frames;
-    if (framesLeft(output) == 0) {
-        output->queued.clear();
-        output->at = 0;
-    }
-}
-
-// Starts playing what was just written even if it is less than the server
-// would otherwise wait for, as a short tick is.
-void start(minmax_sound *output)
-{
+    // A short tick starts at once rather than waiting for a fuller buffer.
     if (pa_operation *operation = pa_stream_trigger(output->stream, nullptr, nullptr))
         pa_operation_unref(operation);
+    // Where the server reads, for the next rewrite.
+    if (pa_operation *operation = pa_stream_update_timing_info(output->stream, nullptr, nullptr))
+        pa_operation_unref(operation);
 }
-
-// In the main loop's thread, with its lock held: the latest request wins.
-void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *data)
-{
-    auto *output = static_cast<minmax_sound *>(data);
-    std::uint64_t count;
-    [[maybe_unused]] const auto got = read(fd, &count, sizeof count);
-    sound::Samples samples;
-    decltype(output->request) request;
-    {
-        std::lock_guard lock(output->handoff);
-        samples.swap(output->incoming);
-        request = output->request;
-        output->request = minmax_sound::none;
-    }
-    if (output->dead || request == minmax_sound::none)
-        return;
-    if (framesLeft(output) > 0)
-        sound::cutShort(output->queued, output->at);
-    if (request == minmax_sound::stop)
-        return;
-    sound::Samples next(output->queued.cbegin() + std::ptrdiff_t(2 * output->at), output->queued.cend());
-    next.insert(next.end(), samples.cbegin(), samples.cend());
-    output->queued = std::move(next);
-    output->at = 0;
-    if (output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY) {
-        feed(output, pa_stream_writable_size(output->stream));
-        start(output);
-    }
-}
-
-void onWrite(pa_stream *, std::size_t bytes, void *data) { feed(static_cast<minmax_sound *>(data), bytes); }
 
 void onStreamState(pa_stream *stream, void *data)
 {
     auto *output = static_cast<minmax_sound *>(data);
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        if (framesLeft(output) > 0) {
-            feed(output, pa_stream_writable_size(stream));
-            start(output);
-        }
+    case PA_STREAM_READY: {
+        std::vector<Request> late;
+        late.swap(output->waiting);
+        pa_gettimeofday(&output->startedWhen);
+        if (Clock::now() - output->askedAt < std::chrono::milliseconds(minmax_sound_wait_ms))
+            for (Request &request : late)
+                apply(output, std::move(request));
         break;
-    case PA_STREAM_FAILED:
-        giveUp(output, pa_context_errno(output->context));
-        break;
+    }
+    case PA_STREAM_FAILED: giveUp(output, pa_context_errno(output->context)); break;
     default: break;
     }
 }
@@ -152,11 +171,14 @@ void onContextState(pa_context *context, void *data)
             break;
         }
         pa_stream_set_state_callback(output->stream, onStreamState, output);
-        pa_stream_set_write_callback(output->stream, onWrite, output);
         const auto bytes = [](pa_usec_t usec) { return std::uint32_t(pa_usec_to_bytes(usec, &format)); };
-        const pa_buffer_attr buffer{std::uint32_t(-1), bytes(bufferUsec), std::uint32_t(-1), bytes(requestUsec),
+        // Playing starts at the first frame written.
+        const pa_buffer_attr buffer{std::uint32_t(-1), bytes(bufferUsec), std::uint32_t(frameBytes), bytes(requestUsec),
                                     std::uint32_t(-1)};
-        if (pa_stream_connect_playback(output->stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+        if (pa_stream_connect_playback(output->stream, nullptr, &buffer,
+                                       pa_stream_flags_t(PA_STREAM_EARLY_REQUESTS | PA_STREAM_AUTO_TIMING_UPDATE), nullptr,
+                                       nullptr)
+            < 0)
             giveUp(output, pa_context_errno(context));
         break;
     }
@@ -166,6 +188,93 @@ void onContextState(pa_context *context, void *data)
     }
 }
 
+// With the main loop locked, or before it runs.
+void disconnect(minmax_sound *output)
+{
+    if (output->stream) {
+        pa_stream_set_state_callback(output->stream, nullptr, nullptr);
+        pa_stream_disconnect(output->stream);
+        pa_stream_unref(output->stream);
+        output->stream = nullptr;
+    }
+    if (output->context) {
+        pa_context_set_state_callback(output->context, nullptr, nullptr);
+        pa_context_disconnect(output->context);
+        pa_context_unref(output->context);
+        output->context = nullptr;
+    }
+}
+
+void connect(minmax_sound *output)
+{
+    disconnect(output);
+    output->dead = false;
+    output->tried = Clock::now();
+    output->timeline.restart();
+    output->startedAt = 0;
+    pa_proplist *properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, output->application.c_str());
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.github.minmax_trainer");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "io.github.minmax_trainer");
+    output->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(output->loop),
+                                                   output->application.c_str(), properties);
+    pa_proplist_free(properties);
+    if (!output->context) {
+        giveUp(output, PA_ERR_INTERNAL);
+        return;
+    }
+    pa_context_set_state_callback(output->context, onContextState, output);
+    // A program that only beeps for a pupil has no business starting a sound server.
+    if (pa_context_connect(output->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        giveUp(output, pa_context_errno(output->context));
+}
+
+// In the main loop's thread, with its lock held, each request in turn.
+void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *data)
+{
+    auto *output = static_cast<minmax_sound *>(data);
+    std::uint64_t count;
+    [[maybe_unused]] const auto got = read(fd, &count, sizeof count);
+    std::vector<Request> requests;
+    {
+        std::lock_guard lock(output->handoff);
+        requests.swap(output->incoming);
+    }
+    for (Request &request : requests) {
+        if (output->dead) {
+            if (request.kind == Request::stop || Clock::now() - output->tried < std::chrono::seconds(1))
+                continue;
+            connect(output);
+        }
+        if (ready(output)) {
+            apply(output, std::move(request));
+            continue;
+        }
+        if (output->dead)
+            continue;
+        if (request.kind != Request::follow)
+            output->waiting.clear();
+        if (request.kind == Request::stop)
+            continue;
+        if (output->waiting.empty())
+            output->askedAt = Clock::now();
+        output->waiting.push_back(std::move(request));
+    }
+}
+
+void hand(minmax_sound *output, Request request)
+{
+    {
+        std::lock_guard lock(output->handoff);
+        // A sound that replaces the rest makes the requests before it moot.
+        if (request.kind != Request::follow)
+            output->incoming.clear();
+        output->incoming.push_back(std::move(request));
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(output->wake, &one, sizeof one);
+}
+
 } // namespace
 
 extern "C" {
@@ -173,32 +282,24 @@ extern "C" {
 EXPORTED minmax_sound *minmax_sound_open(const char *application)
 {
     auto *output = new minmax_sound;
+    output->application = application;
     output->loop = pa_threaded_mainloop_new();
     if (!output->loop) {
         delete output;
         return nullptr;
     }
-    pa_proplist *properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, application);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "io.github.minmax_trainer");
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, "io.github.minmax_trainer");
-    output->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(output->loop), application, properties);
-    pa_proplist_free(properties);
-    if (!output->context) {
-        pa_threaded_mainloop_free(output->loop);
-        delete output;
-        return nullptr;
-    }
-    pa_context_set_state_callback(output->context, onContextState, output);
     output->wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
     if (output->wake >= 0)
         output->woken = api->io_new(api, output->wake, PA_IO_EVENT_INPUT, onWake, output);
-    if (!output->woken)
-        giveUp(output, PA_ERR_INTERNAL);
-    // A program that only beeps for a pupil has no business starting a sound server.
-    if (pa_context_connect(output->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        giveUp(output, pa_context_errno(output->context));
+    if (!output->woken) {
+        if (output->wake >= 0)
+            ::close(output->wake);
+        pa_threaded_mainloop_free(output->loop);
+        delete output;
+        return nullptr;
+    }
+    connect(output);
     if (pa_threaded_mainloop_start(output->loop) < 0)
         giveUp(output, PA_ERR_INTERNAL);
     return output;
@@ -206,47 +307,29 @@ EXPORTED minmax_sound *minmax_sound_open(const char *application)
 
 EXPORTED void minmax_sound_play(minmax_sound *output, const std::int16_t *samples, std::size_t count)
 {
-    {
-        std::lock_guard lock(output->handoff);
-        output->incoming.assign(samples, samples + count);
-        output->request = minmax_sound::play;
-    }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(output->wake, &one, sizeof one);
+    hand(output, {Request::play, sound::Samples(samples, samples + count)});
+}
+
+EXPORTED void minmax_sound_follow(minmax_sound *output, const std::int16_t *samples, std::size_t count)
+{
+    hand(output, {Request::follow, sound::Samples(samples, samples + count)});
 }
 
 EXPORTED void minmax_sound_stop(minmax_sound *output)
 {
-    {
-        std::lock_guard lock(output->handoff);
-        output->incoming.clear();
-        output->request = minmax_sound::stop;
-    }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(output->wake, &one, sizeof one);
+    hand(output, {Request::stop, {}});
 }
 
 EXPORTED void minmax_sound_close(minmax_sound *output)
 {
     pa_threaded_mainloop_lock(output->loop);
-    if (output->stream) {
-        pa_stream_set_state_callback(output->stream, nullptr, nullptr);
-        pa_stream_set_write_callback(output->stream, nullptr, nullptr);
-        pa_stream_disconnect(output->stream);
-        pa_stream_unref(output->stream);
-    }
-    pa_context_set_state_callback(output->context, nullptr, nullptr);
-    pa_context_disconnect(output->context);
-    pa_context_unref(output->context);
-    if (output->woken) {
-        pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
-        api->io_free(output->woken);
-    }
+    disconnect(output);
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
+    api->io_free(output->woken);
     pa_threaded_mainloop_unlock(output->loop);
     pa_threaded_mainloop_stop(output->loop);
     pa_threaded_mainloop_free(output->loop);
-    if (output->wake >= 0)
-        ::close(output->wake);
+    ::close(output->wake);
     delete output;
 }
 }

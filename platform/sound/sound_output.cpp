@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,13 +25,16 @@ struct SoundOutput::Loaded
     bool failed = false;
     sound::Samples pending;
     minmax_sound_play_t play = nullptr;
+    minmax_sound_play_t follow = nullptr;
     minmax_sound_stop_t stop = nullptr;
     minmax_sound_close_t close = nullptr;
     std::thread loader;
-    // After this nothing plays any more, and a stop need not wake the module.
+    // After this nothing plays any more, and a stop need not wake the module:
+    // counted from when the module has the samples, not from when they were asked for.
     std::chrono::steady_clock::time_point quiet;
 
     void load(const QStringList &candidates);
+    void handed(const sound::Samples &samples, bool after);
 };
 
 void SoundOutput::Loaded::load(const QStringList &candidates)
@@ -47,9 +51,10 @@ void SoundOutput::Loaded::load(const QStringList &candidates)
     }
     const auto open = reinterpret_cast<minmax_sound_open_t>(library.resolve("minmax_sound_open"));
     const auto playing = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_play"));
+    const auto following = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_follow"));
     const auto stopping = reinterpret_cast<minmax_sound_stop_t>(library.resolve("minmax_sound_stop"));
     const auto closing = reinterpret_cast<minmax_sound_close_t>(library.resolve("minmax_sound_close"));
-    const bool whole = open && playing && stopping && closing;
+    const bool whole = open && playing && following && stopping && closing;
     minmax_sound *opened = whole ? open("minmax-trainer") : nullptr;
     if (library.isLoaded())
         error = whole ? QStringLiteral("the sound server's client library did not start") : library.errorString();
@@ -65,11 +70,23 @@ void SoundOutput::Loaded::load(const QStringList &candidates)
     }
     output = opened;
     play = playing;
+    follow = following;
     stop = stopping;
     close = closing;
-    if (!pending.empty())
+    if (!pending.empty()) {
+        handed(pending, false);
         play(output, pending.data(), pending.size());
+    }
     pending.clear();
+}
+
+void SoundOutput::Loaded::handed(const sound::Samples &samples, bool after)
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    // With a margin for the way through the module and the server.
+    const auto lasts = microseconds(samples.size() / 2 * 1000000 / sound::rate) + milliseconds(minmax_sound_wait_ms);
+    quiet = (after ? std::max(quiet, now) : now) + lasts;
 }
 
 SoundOutput::SoundOutput() : loaded(std::make_unique<Loaded>())
@@ -89,25 +106,33 @@ SoundOutput::~SoundOutput()
 
 void SoundOutput::play(sound::Samples samples)
 {
-    using namespace std::chrono;
     std::lock_guard lock(loaded->guard);
-    // With a margin for the way through the server.
-    loaded->quiet = steady_clock::now() + microseconds(samples.size() / 2 * 1000000 / sound::rate) + milliseconds(100);
-    if (loaded->output)
+    if (loaded->output) {
+        loaded->handed(samples, false);
         loaded->play(loaded->output, samples.data(), samples.size());
-    else if (!loaded->failed)
+    } else if (!loaded->failed) {
         loaded->pending = std::move(samples);
+    }
+}
+
+void SoundOutput::follow(sound::Samples samples)
+{
+    std::lock_guard lock(loaded->guard);
+    if (loaded->output) {
+        loaded->handed(samples, true);
+        loaded->follow(loaded->output, samples.data(), samples.size());
+    } else if (!loaded->failed) {
+        loaded->pending.insert(loaded->pending.end(), samples.cbegin(), samples.cend());
+    }
 }
 
 void SoundOutput::stop()
 {
     std::lock_guard lock(loaded->guard);
-    if (std::chrono::steady_clock::now() > loaded->quiet)
-        return;
-    if (loaded->output)
-        loaded->stop(loaded->output);
-    else
+    if (!loaded->output)
         loaded->pending.clear();
+    else if (std::chrono::steady_clock::now() <= loaded->quiet)
+        loaded->stop(loaded->output);
 }
 
 ChartSound::ChartSound() = default;
@@ -116,6 +141,8 @@ ChartSound::~ChartSound() = default;
 void ChartSound::point(sound::Place place) { play(sound::tone(place)); }
 void ChartSound::edge(double x) { play(sound::tick(x)); }
 void ChartSound::series(const std::vector<sound::Place> &places) { play(sound::series(places)); }
+void ChartSound::pair(sound::Place first, sound::Place second) { play(sound::pair(first, second)); }
+void ChartSound::earcon(sound::Earcon which, bool after) { play(sound::earcon(which), after); }
 
 void ChartSound::stop()
 {
@@ -126,18 +153,17 @@ void ChartSound::stop()
 bool ChartSound::toggle()
 {
     on = !on;
-    if (!on)
-        stop();
     return on;
 }
 
-void ChartSound::play(sound::Samples samples)
+void ChartSound::play(sound::Samples samples, bool after)
 {
+    ++count;
     if (!on || samples.empty())
         return;
     if (!output)
         output = std::make_unique<SoundOutput>();
-    output->play(std::move(samples));
+    after ? output->follow(std::move(samples)) : output->play(std::move(samples));
 }
 
 } // namespace platform

@@ -24,6 +24,8 @@ public:
 
     // Cuts short whatever still plays.
     void play(sound::Samples samples);
+    // After whatever still plays, which it leaves whole.
+    void follow(sound::Samples samples);
     void stop();
 
 private:
@@ -42,13 +44,21 @@ public:
     // A key that could not move the cursor, on the point at x.
     void edge(double x);
     void series(const std::vector<sound::Place> &places);
+    // The point compared against, then the other one.
+    void pair(sound::Place first, sound::Place second);
+    // After the earcon played just before it, or cutting short what plays.
+    void earcon(sound::Earcon which, bool after);
     void stop();
-    // Returns whether it is on now.
+    // Returns whether it is on now. What still plays goes on until stopped.
     bool toggle();
+    // How many sounds it was asked for, muted or not: a key that asked for
+    // none silences what still plays.
+    unsigned asked() const { return count; }
 
 private:
-    void play(sound::Samples samples);
+    void play(sound::Samples samples, bool after = false);
     bool on = true;
+    unsigned count = 0;
     std::unique_ptr<SoundOutput> output;
 };
 
