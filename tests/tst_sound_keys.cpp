@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -59,6 +60,8 @@ private slots:
     void soundKeysLeaveTheExerciseAlone_data();
     void soundKeysLeaveTheExerciseAlone();
     void mSaysWhetherSoundIsOn();
+    void letterKeysByTheirPlace_data();
+    void letterKeysByTheirPlace();
 };
 
 void SoundKeysTest::initTestCase()
@@ -136,6 +139,43 @@ void SoundKeysTest::mSaysWhetherSoundIsOn()
         QTest::keyClick(chart, Qt::Key_M);
     QTest::keyClick(chart, Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(said, (QStringList{"Звук выключен", "Звук включён", "Звук выключен"}));
+}
+
+void SoundKeysTest::letterKeysByTheirPlace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("place");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QStringList>("expected");
+    // X key codes, as xcb and Wayland give them: 58 is where a US keyboard has M, 27 R, 47 the semicolon.
+    QTest::newRow("Russian: ь at M's place") << 0x42c << "ь" << 58u << Qt::KeyboardModifiers() << QStringList{"Звук выключен"};
+    QTest::newRow("Russian: к at R's place") << 0x41a << "к" << 27u << Qt::KeyboardModifiers()
+                                             << QStringList{"Запомнена точка 1 из 10"};
+    QTest::newRow("Russian: Ctrl with ь is no M") << 0x42c << "" << 58u << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                                  << QStringList();
+    QTest::newRow("French: M where a US keyboard has the semicolon") << int(Qt::Key_M) << "m" << 47u
+                                                                     << Qt::KeyboardModifiers() << QStringList{"Звук выключен"};
+    QTest::newRow("French: the comma at M's place is a comma") << int(Qt::Key_Comma) << "," << 58u
+                                                               << Qt::KeyboardModifiers() << QStringList();
+    QTest::newRow("a US keyboard's M") << int(Qt::Key_M) << "m" << 58u << Qt::KeyboardModifiers() << QStringList{"Звук выключен"};
+}
+
+// The keys as Qt delivers them from the window system for each layout.
+void SoundKeysTest::letterKeysByTheirPlace()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(quint32, place);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QStringList, expected);
+    TestForm form;
+    showAt(form, 1000, 600);
+    form.Command1_Click();
+    said.clear();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, place, 0, 0, text);
+    QApplication::sendEvent(form.Picture1.widget(), &press);
+    QCOMPARE(said, expected);
 }
 
 QTEST_MAIN(SoundKeysTest)

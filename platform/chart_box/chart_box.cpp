@@ -4,9 +4,12 @@
 #include "platform/chart_box/chart_box.h"
 #include "platform/chart_box/chart_accessible.h"
 
+#include "platform/chart_box/letter_key.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +71,8 @@ void PictureWidget::setPoints(std::vector<ChartPoint> points)
     if (!points.empty() && !samePlaces(points, cursorAmong)) {
         at = 0;
         cursorAmong = points;
+        // A new exercise forgets the point remembered in the last one.
+        remembered.reset();
     }
     plotted = std::move(points);
     if (focusShown())
@@ -153,18 +158,15 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
 void PictureWidget::keyPressEvent(QKeyEvent *event)
 {
     const int count = int(plotted.size());
-    const bool plain = event->modifiers() == Qt::NoModifier, shifted = event->modifiers() == Qt::ShiftModifier;
     showFocusMark(true);
-    if (!(event->key() == Qt::Key_P && (plain || shifted)))
-        sound.stop();
+    const unsigned asked = sound.asked();
     switch (event->key()) {
     case Qt::Key_Left: step(at - 1); break;
     case Qt::Key_Right: step(at + 1); break;
     case Qt::Key_Home: step(0); break;
     case Qt::Key_End: step(count - 1); break;
-    // A grid is printed ten to a line; in a row of ten there is no line above or below.
-    case Qt::Key_Up: step(at - 10); break;
-    case Qt::Key_Down: step(at + 10); break;
+    case Qt::Key_Up: step(inLine(-1)); break;
+    case Qt::Key_Down: step(inLine(1)); break;
     // A held key presses once, as a held mouse button does.
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -176,18 +178,6 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
         if (!event->isAutoRepeat())
             pressPoint(at, 2);
         break;
-    case Qt::Key_P:
-        if (plain || shifted)
-            playSeries(shifted);
-        else
-            Canvas::keyPressEvent(event);
-        break;
-    case Qt::Key_M:
-        if (plain && announce)
-            announce(sound.toggle() ? "Звук включён" : "Звук выключен");
-        else
-            Canvas::keyPressEvent(event);
-        break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
             if (!event->isAutoRepeat())
@@ -195,8 +185,31 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
             break;
         }
         [[fallthrough]];
-    default: Canvas::keyPressEvent(event);
+    default:
+        if (!soundKey(letterOf(*event), event->modifiers()))
+            Canvas::keyPressEvent(event);
     }
+    // Whatever still plays goes on only under a key that sounds something new, which cuts it short itself.
+    if (sound.asked() == asked)
+        sound.stop();
+}
+
+bool PictureWidget::soundKey(char letter, Qt::KeyboardModifiers modifiers)
+{
+    const bool plain = modifiers == Qt::NoModifier, shifted = modifiers == Qt::ShiftModifier;
+    if (letter == 'P' && (plain || shifted))
+        playSeries(shifted);
+    else if (letter == 'M' && plain) {
+        const bool on = sound.toggle();
+        if (announce)
+            announce(on ? "Звук включён" : "Звук выключен");
+    } else if (letter == 'R' && plain)
+        remember();
+    else if (letter == 'C' && plain)
+        compare();
+    else
+        return false;
+    return true;
 }
 
 bool PictureWidget::moveTo(int index)
@@ -224,14 +237,26 @@ void PictureWidget::step(int index)
         sound.edge(plotted[size_t(at)].x);
 }
 
+int PictureWidget::inLine(int lines) const
+{
+    if (plotted.empty())
+        return -1;
+    const ChartPoint &here = plotted[size_t(at)];
+    const auto found = std::find_if(plotted.cbegin(), plotted.cend(), [&](const ChartPoint &point) {
+        return point.line == here.line + lines && point.column == here.column;
+    });
+    return found == plotted.cend() ? -1 : int(found - plotted.cbegin());
+}
+
 void PictureWidget::playSeries(bool column)
 {
-    const int count = int(plotted.size());
+    if (plotted.empty())
+        return;
+    const ChartPoint &here = plotted[size_t(at)];
     std::vector<sound::Place> places;
-    // A single line has one point in each column.
-    for (int k = 0; k < count; ++k)
-        if (count <= 10 ? !column || k == at : column ? k % 10 == at % 10 : k / 10 == at / 10)
-            places.push_back(place(k));
+    for (const ChartPoint &point : plotted)
+        if (column ? point.column == here.column : point.line == here.line)
+            places.push_back({point.x, point.y});
     sound.series(places);
 }
 
@@ -243,10 +268,42 @@ void PictureWidget::pressCursor()
         announce("На графике нет точек");
 }
 
+void PictureWidget::remember()
+{
+    if (plotted.empty())
+        return;
+    remembered = at;
+    // "Точка 3 из 10: −42" is remembered as "точка 3 из 10".
+    QString where = QString::fromStdString(plotted[size_t(at)].name);
+    where.truncate(where.lastIndexOf(QStringLiteral(": ")));
+    if (!where.isEmpty())
+        where[0] = where[0].toLower();
+    if (announce)
+        announce("Запомнена " + where.toStdString());
+}
+
+void PictureWidget::compare()
+{
+    if (plotted.empty())
+        return;
+    if (remembered)
+        sound.pair(place(*remembered), place(at));
+    else
+        sound.point(place(at));
+}
+
+void PictureWidget::hear(sound::Earcon verdict)
+{
+    if (pressing)
+        sound.earcon(verdict, verdicts++ > 0);
+}
+
 // A right press asks for the score, not about a point: where nothing is
 // plotted it presses at the origin.
 void PictureWidget::pressPoint(int index, std::int16_t button)
 {
+    const QScopedValueRollback inPress(pressing, true);
+    verdicts = 0;
     if (index >= 0 && index < int(plotted.size()))
         emit pressedAt(button, plotted[size_t(index)].x, plotted[size_t(index)].y);
     else if (button == 2)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     QRect screenRect(const ChartPoint &point) const;
     // Presses the point with this index as the button would: 1 left, 2 right.
     void pressPoint(int index, std::int16_t button);
+    // Sounds the verdict on the press being handled, if it came from the
+    // keys or assistive technology; a second one in the same press follows
+    // the first. The mouse hears nothing.
+    void hear(sound::Earcon verdict);
 
 signals:
     // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
@@ -77,8 +82,15 @@ private:
     void pressCursor();
     // Tells assistive technology which points went and which came.
     void tellPoints();
+    // The letter keys that sound: false for any other key.
+    bool soundKey(char letter, Qt::KeyboardModifiers modifiers);
     // P plays the cursor's printed line, Shift+P its column.
     void playSeries(bool column);
+    // R remembers the cursor's point; C plays it and then the cursor's.
+    void remember();
+    void compare();
+    // The point in the same place of the printed line `lines` below or above; -1 where there is none.
+    int inLine(int lines) const;
     sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
 
     std::vector<ChartPoint> plotted;
@@ -90,6 +102,11 @@ private:
     bool toTell = false;
     bool keyboardUse = false;
     ChartSound sound;
+    // The point R remembered, until other points come.
+    std::optional<int> remembered;
+    // While a press from the keys is being handled, and how many verdicts it sounded.
+    bool pressing = false;
+    int verdicts = 0;
 };
 
 } // namespace platform

@@ -7,11 +7,13 @@
 
 namespace platform {
 
-// Its place in chart units and what it is called.
+// Its place in chart units, what it is called, and where it is printed:
+// its line and its place in the line, both from 0.
 struct ChartPoint
 {
     double x, y;
     std::string name;
+    int line = 0, column = 0;
 };
 
 } // namespace platform

@@ -220,6 +220,11 @@ void PictureBox::setPoints(std::vector<ChartPoint> points)
     box->setPoints(std::move(points));
 }
 
+void PictureBox::hear(sound::Earcon verdict)
+{
+    box->hear(verdict);
+}
+
 void PictureBox::Cls()
 {
     Surface::Cls();

@@ -5,6 +5,7 @@
 
 #include "platform/chart_box/chart_point.h"
 #include "platform/drawing/surface.h"
+#include "sound/tone.h"
 
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,9 @@ public:
     void onMouseDown(MouseHandler handler);
     // The points just plotted, which the keyboard cursor steps through.
     void setPoints(std::vector<ChartPoint> points);
+    // The verdict on a press, heard before it is said when the press came from
+    // the keys or assistive technology; never for the mouse.
+    void hear(sound::Earcon verdict);
     // Clears the plotted points too.
     void Cls();
 
