@@ -71,6 +71,10 @@ class Recorder:
 
     def __init__(self):
         self.raw, self.stamps = os.path.join(SESSION, "monitor.raw"), os.path.join(SESSION, "stamps.txt")
+        # A recording made again after the server came back starts afresh.
+        for stale in (self.raw, self.stamps):
+            if os.path.exists(stale):
+                os.remove(stale)
         self.silence = subprocess.Popen(
             ["pacat", "--playback", "-d", "chart", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
              "--latency-msec=5"], stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
@@ -309,8 +313,9 @@ def stderr_lines(process):
 
 # --- what the pupil hears ----------------------------------------------------
 
-def tones_follow(heard, expected, what, latencies=None, sent=None):
-    """Each sound heard against the (value, x) expected, in order."""
+def tones_follow(heard, expected, what, latencies=None, sent=None, length=None):
+    """Each sound heard against the (value, x) expected, in order; each of
+    the length given, if one is: whole, not in pieces."""
     tones = [h for h in heard if h[2] > 0]
     check(len(tones) == len(expected) and len(heard) == len(expected),
           "%s: %d sounds, %d with a pitch, for %d points: %s" % (what, len(heard), len(tones), len(expected),
@@ -322,6 +327,9 @@ def tones_follow(heard, expected, what, latencies=None, sent=None):
               "%s, tone %d: %.1f Hz for the value %d (%.1f Hz)" % (what, k + 1, hz, value, pitch(value)))
         check(abs(x - place) < 3, "%s, tone %d: balance at x = %.1f for a point at %d" % (what, k + 1, x, place))
         check(peak <= -12.0 + 0.01, "%s, tone %d: peak %.1f dBFS" % (what, k + 1, peak))
+        if length is not None:
+            check(abs(duration - length) < 0.003, "%s, tone %d: %.1f ms long, not %.0f" % (what, k + 1, duration * 1000,
+                                                                                         length * 1000))
         if latencies is not None and sent is not None and k < len(sent):
             latencies.append(t - sent[k])
     if len(tones) > 1:
@@ -334,7 +342,77 @@ def is_tick(sound):
     return sound[1] <= 0.031 and sound[2] == 0
 
 
+# --- the verdicts, the compared pair and the layouts ---------------------------
+
+EARCON_NOTES = {"right": (1046.5, 1568.0), "wrong": (146.8,)}
+
+
+def earcons(heard):
+    """The earcons among the sounds, in order: "right" (two notes rising),
+    "wrong" (one low note), "end" (a chord, no single pitch), or "?"."""
+    found, k = [], 0
+    while k < len(heard):
+        t, duration, hz, x, peak = heard[k]
+        if abs(hz / EARCON_NOTES["right"][0] - 1) < 0.01 and k + 1 < len(heard) and \
+                abs(heard[k + 1][2] / EARCON_NOTES["right"][1] - 1) < 0.01:
+            found.append(("right", t, heard[k + 1][0] + heard[k + 1][1] - t, max(peak, heard[k + 1][4])))
+            k += 2
+            continue
+        if hz and abs(hz / EARCON_NOTES["wrong"][0] - 1) < 0.01:
+            found.append(("wrong", t, duration, peak))
+        elif hz == 0 and duration > 0.1:
+            found.append(("end", t, duration, peak))
+        else:
+            found.append(("?", t, duration, peak))
+        k += 1
+    return found
+
+
+def check_earcons(heard, expected, what):
+    got = earcons(heard)
+    check([g[0] for g in got] == expected, "%s: earcons %s, not %s: %s" % (what, [g[0] for g in got], expected, heard))
+    for kind, t, duration, peak in got:
+        check(duration < 0.25, "%s: the %s earcon lasts %.0f ms" % (what, kind, duration * 1000))
+        check(peak <= -12.0 + 0.01, "%s: the %s earcon peaks at %.1f dBFS" % (what, kind, peak))
+        figures.append("%s: the %s earcon, %.0f ms, peak %.1f dBFS" % (what, kind, duration * 1000, peak))
+    return got
+
+
+def key_at(code, wait=0.3):
+    """A key by its place (its X key code), whatever the layout makes of it."""
+    sent = time.monotonic()
+    subprocess.run(["xdotool", "key", "--delay", "0", str(code)], check=True, timeout=10, env=x11())
+    time.sleep(wait)
+    return sent
+
+
+def layout(*arguments):
+    subprocess.run(["setxkbmap"] + list(arguments), check=True, timeout=10, env=x11())
+    time.sleep(0.3)
+
+
+def score_shown(frame):
+    return find(frame, lambda o: o.getRole() == pyatspi.ROLE_LABEL and o.name.startswith("Правильных")) is not None
+
+
+def start_server(runtime):
+    """Starts the sound server again at the same place, as the harness did."""
+    env = dict(os.environ, session=SESSION, XDG_RUNTIME_DIR=runtime, PULSE_SERVER="unix:%s/pulse/native" % runtime)
+    os.makedirs(os.path.join(runtime, "pulse"), exist_ok=True)
+    started = subprocess.run(["bash", "-c", 'pids=(); start_pulse >&2 && echo "$pulse_pid"'], env=env,
+                             capture_output=True, text=True, timeout=30)
+    if started.returncode != 0 or not started.stdout.strip():
+        fail("the sound server did not start again: %s" % started.stderr)
+    os.environ["PULSE_SERVER"] = env["PULSE_SERVER"]
+    info = subprocess.run(["pactl", "info"], capture_output=True, text=True, timeout=10)
+    if info.returncode != 0:
+        fail("the sound server started again does not answer: %s" % info.stderr)
+    return int(started.stdout.split()[-1])
+
+
 def main(mode):
+    # Every core kept busy meanwhile: what is checked is that every sound comes whole.
+    loaded_machine = mode == "loaded"
     recorder = Recorder()
     marks = {}
     latencies = []
@@ -386,15 +464,16 @@ def main(mode):
     mark("series", t0, time.monotonic())
     check(focused(frame) == 9, "after P the cursor is on point %s, not 10" % focused(frame))
 
-    # A press with Space plays nothing.
+    # A press with Space plays its verdict's earcon, and no point.
     t0 = time.monotonic()
     key("space", wait=0.6)
     mark("press", t0, time.monotonic())
+    press_verdict = ["right" if line[9] in (min(line), max(line)) else "wrong"] + (["end"] if score_shown(frame) else [])
 
-    # Another key stops a series still playing: Space, which itself plays nothing.
+    # Another key stops a series still playing: one that itself sounds nothing.
     t0 = time.monotonic()
     key("p", wait=0.38)
-    stopped = key("space", wait=1.6)
+    stopped = key("a", wait=1.6)
     mark("stopped", t0, time.monotonic())
 
     # M: silence, said aloud; M again: sound.
@@ -426,6 +505,59 @@ def main(mode):
     key("Up"), key("Down")
     mark("grid", t0, time.monotonic())
 
+    # One exercise by ear: the cursor's line, the lowest point remembered and
+    # compared with its neighbour, a right press, a wrong one, and the score.
+    key("Home")
+    t0 = time.monotonic()
+    exercise_from = t0
+    key("p", wait=1.9)
+    mark("exercise series", t0, time.monotonic())
+    low = grid.index(min(grid))
+    for _ in range(low // 10):
+        key("Down", wait=0.12)
+    for _ in range(low % 10):
+        key("Right", wait=0.12)
+    said_remember = announced(lambda: key("r", wait=0.1))
+    beside = low + 1 if low % 10 < 9 else low - 1
+    step_over, step_back = ("Right", "Left") if beside > low else ("Left", "Right")
+    key(step_over)
+    t0 = time.monotonic()
+    key("c", wait=0.7)
+    mark("compare", t0, time.monotonic())
+    key(step_back)
+    t0 = time.monotonic()
+    key("space", wait=0.6)
+    mark("right press", t0, time.monotonic())
+    right_verdict = ["right"] + (["end"] if score_shown(frame) else [])
+    key(step_over)
+    t0 = time.monotonic()
+    key("Return", wait=0.6)
+    mark("wrong press", t0, time.monotonic())
+    wrong_verdict = ["right" if grid[beside] == max(grid) else "wrong"] + (["end"] if score_shown(frame) else [])
+    t0 = time.monotonic()
+    key("Menu", wait=0.6)
+    mark("score", t0, time.monotonic())
+    exercise_to = time.monotonic()
+
+    # The letter keys by their place: the Russian layout, sent as the X key
+    # code of P (33); then us,ru in its Russian group, which xdotool chooses
+    # for a Cyrillic letter: з and ь are the keys of P and M.
+    cursor_line = focused(frame) // 10
+    layout("ru")
+    t0 = time.monotonic()
+    key_at(33, wait=1.9)
+    mark("ru P", t0, time.monotonic())
+    layout("-layout", "us,ru")
+    said_ru_m = announced(lambda: key("Cyrillic_softsign", wait=0.1))
+    t0 = time.monotonic()
+    key("Cyrillic_ze", wait=1.9)
+    mark("us,ru P muted", t0, time.monotonic())
+    said_ru_m += announced(lambda: key("Cyrillic_softsign", wait=0.1))
+    t0 = time.monotonic()
+    key("Cyrillic_ze", wait=1.9)
+    mark("us,ru P", t0, time.monotonic())
+    layout("-layout", "us")
+
     block = sink_block_ms()
     recorder.stop()
     heard = {}
@@ -436,13 +568,20 @@ def main(mode):
     print("recorded %.2f s; from the first chunk to the last %.2f s; chunks within %+.1f to %+.1f ms of the clock" %
           (len(recorder.audio) / RATE, recorder.arrivals[-1][0] - recorder.arrivals[0][0], *(1000 * d for d in recorder.spread)))
 
-    for quiet in ("mouse", "press", "muted", "grid mouse"):
+    for quiet in ("mouse", "muted", "grid mouse", "us,ru P muted"):
         check(not heard[quiet], "%s: sounds where there should be none: %s" % (quiet, heard[quiet]))
         piece = recorder.between(*marks[quiet])
         check(len(piece) > 0 and np.max(np.abs(piece)) == 0, "%s: the recording is not silent" % quiet)
 
+    # How soon a sound follows its key depends on the machine: under load that is a figure, not a fault.
+    def timed(ok, message):
+        if not loaded_machine:
+            check(ok, message)
+        elif not ok:
+            figures.append("with every core busy, slower than a quiet machine must be: " + message)
+
     one_d = list(zip(line, xs(10)))
-    tones_follow(heard["steps"], one_d, "stepping", latencies, steps_sent)
+    tones_follow(heard["steps"], one_d, "stepping", latencies, steps_sent, length=0.150)
     edges = heard["edges"]
     check(len(edges) == 4 and is_tick(edges[0]) and is_tick(edges[2]) and edges[1][2] > 0 and edges[3][2] > 0,
           "edges: a tick, a tone, a tick, a tone expected: %s" % edges)
@@ -462,21 +601,22 @@ def main(mode):
     if got:
         ended = got[-1][0] + got[-1][1] - stopped
         figures.append("a key in the middle of a series tone: silence %.1f ms after the key" % (ended * 1000))
-        check(ended < 0.06, "the series went on for %.0f ms after a key" % (ended * 1000))
+        timed(ended < 0.06, "the series went on for %.0f ms after a key" % (ended * 1000))
         check(got[-1][1] < 0.115, "the series tone the key fell in was not cut short: %s" % (got[-1],))
     check(said_off == ["Звук выключен"] and said_on == ["Звук включён"], "M said %s, then %s" % (said_off, said_on))
     tones_follow(heard["unmuted"], [one_d[9]], "after M again")
+    check_earcons(heard["press"], press_verdict, "Space on the chart")
 
     run = heard["fast"]
     if run:
         # The cursor went from the last point to the sixth: its tone ends the run.
         over = run[-1][0] + run[-1][1] - fast[-1]
         figures.append("six keys 60 ms apart: the sound is over %.0f ms after the last key" % (over * 1000))
-        check(over < sound_seconds(0.150), "fast arrowing: sound went on %.0f ms after the last key" % (over * 1000))
+        timed(over < sound_seconds(0.150), "fast arrowing: sound went on %.0f ms after the last key" % (over * 1000))
         steady = steady_from(recorder.between(fast[-1], fast[-1] + 0.3), pitch(line[5]))
         if steady is not None:
             cut.append(steady)
-        check(steady is not None and steady < 0.05,
+        timed(steady is not None and steady < 0.05,
               "fast arrowing: the last key's point does not sound within 50 ms: %s" % steady)
     else:
         check(False, "fast arrowing: no sound")
@@ -500,10 +640,36 @@ def main(mode):
     if cut:
         figures.append("with a tone playing, from the key to the new tone's steady pitch (past the old one's 5 ms fade "
                        "and its own attack): %.1f ms" % (1000 * cut[0]))
-    check(np.max(late) + block + 1000 * recorder.spread[1] <= 50, "latency over 50 ms: %s" % late)
+    timed(np.max(late) + block + 1000 * recorder.spread[1] <= 50, "latency over 50 ms: %s" % late)
+
+    series = tones_follow(heard["exercise series"], [(grid[k], grid_x[k]) for k in range(10)], "the exercise: P",
+                          length=0.120)
+    pair = tones_follow(heard["compare"], [(grid[low], grid_x[low]), (grid[beside], grid_x[beside])],
+                        "C: the remembered point, then the cursor's", length=0.150)
+    if len(pair) == 2:
+        between = pair[1][0] - pair[0][0] - pair[0][1]
+        figures.append("C: %.1f ms between the remembered point and the cursor's" % (between * 1000))
+        check(abs(between - 0.080) < 0.003, "C: %.1f ms between the two points, not 80" % (between * 1000))
+    check(said_remember == ["Запомнена строка %d, точка %d из 10" % (low // 10 + 1, low % 10 + 1)],
+          "R said %s" % said_remember)
+    check_earcons(heard["right press"], right_verdict, "Space on the lowest point")
+    check_earcons(heard["wrong press"], wrong_verdict, "Enter beside it")
+    check_earcons(heard["score"], ["end"], "the Menu key, the score shown")
+    own_line = [(grid[10 * cursor_line + k], grid_x[10 * cursor_line + k]) for k in range(10)]
+    tones_follow(heard["ru P"], own_line, "the Russian layout: the key at P's place", length=0.120)
+    tones_follow(heard["us,ru P"], own_line, "us,ru in its Russian group: the key at P's place", length=0.120)
+    check(said_ru_m == ["Звук выключен", "Звук включён"], "us,ru: the key at M's place said %s" % said_ru_m)
 
     if mode == "record":
         keep(recorder, marks["series"], line)
+        keep_exercise(recorder, exercise_from, exercise_to)
+    if loaded_machine:
+        for figure in figures:
+            print(figure)
+        if faults:
+            sys.exit(1)
+        print("sound with every core busy: every tone whole, the series evenly spaced, the verdicts heard")
+        return
 
     # A server that hangs while a series plays: the keys work as before.
     pulse = int(os.environ["pulse_pid"])
@@ -532,6 +698,19 @@ def main(mode):
     lines = stderr_lines(app)
     check(len(lines) <= 1, "more than one line on standard error: %s" % lines)
     print("server stopped while a series played: the window goes on; standard error: %s" % lines)
+
+    # The server comes back: a second after the last try the next key is heard, with nothing more on standard error.
+    pulse = start_server(os.environ["XDG_RUNTIME_DIR"])
+    back = Recorder()
+    time.sleep(1.1)
+    t0 = key("Right", wait=0.5)
+    back.stop()
+    point = focused(frame)
+    tones_follow(sounds(back.between(t0, t0 + 0.45), t0), [(values(frame)[point], xs(100)[point])],
+                 "the next key once the server is back", length=0.150)
+    lines = stderr_lines(app)
+    check(len(lines) <= 1, "after the server came back, standard error says %s" % lines)
+    os.kill(pulse, signal.SIGTERM)
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
@@ -541,6 +720,7 @@ def main(mode):
     env = {"XDG_RUNTIME_DIR": empty}
     os.environ.pop("PULSE_SERVER", None)
     trace = os.path.join(SESSION, "strace.txt")
+    started = time.monotonic()
     app, frame = start(env, trace)
     click(centre(control(frame, "Массив1")))
     for name in ("shift+Tab", "Right", "Right", "p", "Right", "m", "m", "Left", "End", "Right"):
@@ -555,8 +735,26 @@ def main(mode):
     tries = [t for t in traced if "connect(" in t and "pulse" in t]
     spawned = [t for t in traced if "execve(" in t and "pulseaudio" in t]
     check(not spawned, "it started a sound server: %s" % spawned)
-    check(1 <= len(tries) <= 3, "it tried the server %d times: %s" % (len(tries), tries))
-    print("no server: the window works; %d connection attempt(s); standard error: %s" % (len(tries), lines))
+    # Each try looks in the runtime directory first: no more than one a second.
+    tries = [t for t in tries if empty in t]
+    seconds = time.monotonic() - started
+    check(1 <= len(tries) <= 1 + seconds, "it tried the server %d times in %.1f s: %s" % (len(tries), seconds, tries))
+    print("no server: the window works; %d connection attempt(s) in %.1f s; standard error: %s" % (len(tries), seconds,
+                                                                                                 lines))
+
+    # A server started after the program: the next key a second later is heard.
+    pulse = start_server(empty)
+    late_server = Recorder()
+    time.sleep(1.1)
+    t0 = key("Left", wait=0.5)
+    late_server.stop()
+    point = focused(frame)
+    tones_follow(sounds(late_server.between(t0, t0 + 0.45), t0), [(values(frame)[point], xs(10)[point])],
+                 "the next key once a server has started", length=0.150)
+    lines = stderr_lines(app)
+    check(len(lines) <= 1, "with a server started later, standard error says %s" % lines)
+    print("a server started after the program: the next key is heard; standard error: %s" % lines)
+    os.kill(pulse, signal.SIGTERM)
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
@@ -570,6 +768,18 @@ def main(mode):
         sys.exit(1)
     print("sound: ten tones follow the values, their balance left to right; P, Shift+P, the edges and M as they "
           "should be; the mouse silent; the window unharmed without a server or when it goes")
+
+
+def keep_exercise(recorder, a, b):
+    """One exercise by ear, as a sound file and its spectrogram, for the README."""
+    raw = os.path.join(SESSION, "exercise.raw")
+    recorder.audio[recorder.frame(a):recorder.frame(b)].astype("<i2").tofile(raw)
+    common = ["sox", "-t", "raw", "-r", "48000", "-e", "signed", "-b", "16", "-c", "2", raw]
+    subprocess.run(common + ["docs/exercise.ogg"], check=True, timeout=30)
+    subprocess.run(common + ["-n", "remix", "1,2", "rate", "8k", "spectrogram", "-x", "1200", "-y", "257", "-z", "80",
+                             "-t", "One exercise by ear: P, the walk to the lowest point, R, C, Space, Enter, Menu",
+                             "-o", "docs/exercise-spectrogram.png"], check=True, timeout=30)
+    print("kept docs/exercise.ogg and docs/exercise-spectrogram.png")
 
 
 def keep(recorder, span, line):

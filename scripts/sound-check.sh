@@ -4,14 +4,17 @@
 # window under Xvfb with its accessibility bus, keys and clicks through
 # xdotool, and scripts/sound-check.py recording the sink's monitor and
 # finding the tones in it. Then the same window without a sound server, and
-# with the server killed while a series plays.
+# with the server killed while a series plays and started again, and once
+# more with every core kept busy.
 #   sound-check.sh [check]   checks, prints the figures, exits 1 on a fault
-#   sound-check.sh record    also writes docs/series.ogg and docs/series-spectrogram.png
+#   sound-check.sh record    also writes docs/series.ogg, docs/exercise.ogg and their spectrograms
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-check}
 scripts/install-deps.sh xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi \
     pulseaudio pulseaudio-utils python3-numpy sox libsox-fmt-base libpulse-dev imagemagick
+# setxkbmap, for the keys by their place on a Russian layout.
+scripts/install-deps.sh x11-xkb-utils
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
 cmake -S . -B "$build" >/dev/null
@@ -41,6 +44,8 @@ mkdir -p "$XDG_RUNTIME_DIR/pulse"
 export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
 start_pulse
 export pulse_pid
+# The check starts the server again itself, as this script does.
+export -f start_pulse
 
 # How long the chart's key handler takes with the server, with the server
 # hanging (stopped), and with no server at all, beside the sound off.
@@ -60,5 +65,24 @@ timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "sound-check: failed ($status); the sound server's log ends:" >&2
     tail -n 20 "$session/pulse.log" >&2
+fi
+
+# Once more with every core kept busy, as when other builds run: every tone still whole.
+if [ "$status" -eq 0 ] && [ "$mode" = check ]; then
+    start_pulse
+    export pulse_pid
+    busy=()
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        busy+=($!)
+    done
+    pids+=("${busy[@]}")
+    echo "with $(nproc) busy loops, one a core:"
+    timeout 150 /usr/bin/python3 scripts/sound-check.py loaded || status=$?
+    kill "${busy[@]}"
+    if [ "$status" -ne 0 ]; then
+        echo "sound-check: failed with every core busy ($status); the sound server's log ends:" >&2
+        tail -n 20 "$session/pulse.log" >&2
+    fi
 fi
 exit "$status"

@@ -116,7 +116,8 @@ private:
                     {Qt::Key_End, {}, "End"},     {Qt::Key_Up, {}, "Up"},        {Qt::Key_Down, {}, "Down"},
                     {Qt::Key_Space, {}, "Space"}, {Qt::Key_Return, {}, "Enter"}, {Qt::Key_Menu, {}, "Menu"},
                     {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10"}, {Qt::Key_P, {}, "P"},
-                    {Qt::Key_P, Qt::ShiftModifier, "Shift+P"}, {Qt::Key_M, {}, "M"}};
+                    {Qt::Key_P, Qt::ShiftModifier, "Shift+P"}, {Qt::Key_M, {}, "M"},
+                    {Qt::Key_R, {}, "R"},         {Qt::Key_C, {}, "C"}};
         const auto &chosen = keys[pick(std::size(keys))];
         return {QStringLiteral("key %1").arg(chosen.name), [chosen](Form1 &f) {
                     QTest::keyClick(f.Picture1.widget(), chosen.key, chosen.modifiers);

@@ -66,6 +66,9 @@ private slots:
     void soundsStartAndEndSilentAndStayQuiet();
     void seriesPlaysEveryPlaceInTurn();
     void cutShortDiesAway();
+    void pairPlaysTheRememberedPointFirst();
+    void earconsAreShortQuietAndApartFromEveryPoint_data();
+    void earconsAreShortQuietAndApartFromEveryPoint();
 };
 
 void ToneTest::pitchFollowsTheValue_data()
@@ -183,6 +186,55 @@ void ToneTest::cutShortDiesAway()
     sound::Samples ended = whole;
     sound::cutShort(ended, whole.size() / 2);
     QCOMPARE(ended, whole);
+}
+
+void ToneTest::pairPlaysTheRememberedPointFirst()
+{
+    const sound::Place remembered{-100, 57}, cursor{100, -99};
+    const sound::Samples pair = sound::pair(remembered, cursor);
+    sound::Samples expected = sound::tone(remembered);
+    expected.resize(expected.size() + 2 * std::size_t(std::lround(sound::compareGapSeconds * sound::rate)));
+    const sound::Samples second = sound::tone(cursor);
+    expected.insert(expected.end(), second.cbegin(), second.cend());
+    QCOMPARE(pair, expected);
+    QCOMPARE(sound::compareGapSeconds, 0.080);
+}
+
+void ToneTest::earconsAreShortQuietAndApartFromEveryPoint_data()
+{
+    QTest::addColumn<sound::Earcon>("earcon");
+    // Hz at the start and at the end, each above or below every point's
+    // (220 to 880 Hz); 0 for a chord, where no single pitch is heard.
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::newRow("right: C6 rising to G6") << sound::Earcon::right << 1046.5 << 1568.0;
+    QTest::newRow("wrong: one low D3") << sound::Earcon::wrong << 146.8 << 146.8;
+    QTest::newRow("end of the series: a chord") << sound::Earcon::end << 0.0 << 0.0;
+}
+
+void ToneTest::earconsAreShortQuietAndApartFromEveryPoint()
+{
+    QFETCH(sound::Earcon, earcon);
+    QFETCH(double, first);
+    QFETCH(double, last);
+    const sound::Samples samples = sound::earcon(earcon);
+    QCOMPARE_LT(double(samples.size() / 2) / sound::rate, 0.250);
+    QCOMPARE_LE(peakDbfs(samples), -12.0);
+    QCOMPARE_GE(peakDbfs(samples), -24.0);
+    const std::size_t edge = sound::rate / 2000;
+    for (std::size_t n = 0; n < 2 * edge; ++n) {
+        QCOMPARE_LE(std::abs(samples[n]), 205);
+        QCOMPARE_LE(std::abs(samples[samples.size() - 1 - n]), 205);
+    }
+    // Heard in the middle, on both sides alike.
+    QCOMPARE(rms(channel(samples, 0)), rms(channel(samples, 1)));
+    const std::size_t part = sound::rate / 20;
+    const double start = frequency(channel(samples, 0, 0, part)),
+                 end = frequency(channel(samples, 0, samples.size() / 2 - part, part));
+    if (first > 0) {
+        QVERIFY2(std::abs(start / first - 1) < 0.01, qPrintable(QString::number(start)));
+        QVERIFY2(std::abs(end / last - 1) < 0.01, qPrintable(QString::number(end)));
+    }
 }
 
 QTEST_APPLESS_MAIN(ToneTest)
