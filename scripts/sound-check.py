@@ -518,7 +518,9 @@ def main(mode):
     for _ in range(low % 10):
         key("Right", wait=0.12)
     said_remember = announced(lambda: key("r", wait=0.1))
-    beside = low + 1 if low % 10 < 9 else low - 1
+    # A neighbour in the same line, not itself an extreme where one can be had.
+    around = [k for k in (low + 1, low - 1) if k // 10 == low // 10 and 0 <= k < 100]
+    beside = next((k for k in around if grid[k] not in (min(grid), max(grid))), around[0])
     step_over, step_back = ("Right", "Left") if beside > low else ("Left", "Right")
     key(step_over)
     t0 = time.monotonic()
@@ -533,7 +535,7 @@ def main(mode):
     t0 = time.monotonic()
     key("Return", wait=0.6)
     mark("wrong press", t0, time.monotonic())
-    wrong_verdict = ["right" if grid[beside] == max(grid) else "wrong"] + (["end"] if score_shown(frame) else [])
+    wrong_verdict = ["right" if grid[beside] in (min(grid), max(grid)) else "wrong"] + (["end"] if score_shown(frame) else [])
     t0 = time.monotonic()
     key("Menu", wait=0.6)
     mark("score", t0, time.monotonic())
@@ -699,18 +701,8 @@ def main(mode):
     check(len(lines) <= 1, "more than one line on standard error: %s" % lines)
     print("server stopped while a series played: the window goes on; standard error: %s" % lines)
 
-    # The server comes back: a second after the last try the next key is heard, with nothing more on standard error.
-    pulse = start_server(os.environ["XDG_RUNTIME_DIR"])
-    back = Recorder()
-    time.sleep(1.1)
-    t0 = key("Right", wait=0.5)
-    back.stop()
-    point = focused(frame)
-    tones_follow(sounds(back.between(t0, t0 + 0.45), t0), [(values(frame)[point], xs(100)[point])],
-                 "the next key once the server is back", length=0.150)
-    lines = stderr_lines(app)
-    check(len(lines) <= 1, "after the server came back, standard error says %s" % lines)
-    os.kill(pulse, signal.SIGTERM)
+    # The server comes back: the next key is heard, with nothing more on standard error.
+    next_key_heard(app, frame, os.environ["XDG_RUNTIME_DIR"], "Right", 100, "the next key once the server is back")
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
@@ -742,19 +734,9 @@ def main(mode):
     print("no server: the window works; %d connection attempt(s) in %.1f s; standard error: %s" % (len(tries), seconds,
                                                                                                  lines))
 
-    # A server started after the program: the next key a second later is heard.
-    pulse = start_server(empty)
-    late_server = Recorder()
-    time.sleep(1.1)
-    t0 = key("Left", wait=0.5)
-    late_server.stop()
-    point = focused(frame)
-    tones_follow(sounds(late_server.between(t0, t0 + 0.45), t0), [(values(frame)[point], xs(10)[point])],
-                 "the next key once a server has started", length=0.150)
-    lines = stderr_lines(app)
-    check(len(lines) <= 1, "with a server started later, standard error says %s" % lines)
+    # A server started after the program: the next key is heard.
+    lines = next_key_heard(app, frame, empty, "Left", 10, "the next key once a server has started")
     print("a server started after the program: the next key is heard; standard error: %s" % lines)
-    os.kill(pulse, signal.SIGTERM)
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
@@ -768,6 +750,24 @@ def main(mode):
         sys.exit(1)
     print("sound: ten tones follow the values, their balance left to right; P, Shift+P, the edges and M as they "
           "should be; the mouse silent; the window unharmed without a server or when it goes")
+
+
+def next_key_heard(app, frame, runtime, name, count, what):
+    """Starts a sound server at runtime and, past the second the program
+    waits between tries, presses a key and hears its point; gives what
+    standard error said."""
+    pulse = start_server(runtime)
+    recorder = Recorder()
+    time.sleep(1.1)
+    t0 = key(name, wait=0.5)
+    recorder.stop()
+    point = focused(frame)
+    tones_follow(sounds(recorder.between(t0, t0 + 0.45), t0), [(values(frame)[point], xs(count)[point])], what,
+                 length=0.150)
+    lines = stderr_lines(app)
+    check(len(lines) <= 1, "%s: standard error says %s" % (what, lines))
+    os.kill(pulse, signal.SIGTERM)
+    return lines
 
 
 def keep_exercise(recorder, a, b):

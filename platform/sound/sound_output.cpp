@@ -34,6 +34,8 @@ struct SoundOutput::Loaded
     std::chrono::steady_clock::time_point quiet;
 
     void load(const QStringList &candidates);
+    void hand(sound::Samples samples, bool after);
+    // Called with the guard held.
     void handed(const sound::Samples &samples, bool after);
 };
 
@@ -104,25 +106,19 @@ SoundOutput::~SoundOutput()
         loaded->close(loaded->output);
 }
 
-void SoundOutput::play(sound::Samples samples)
-{
-    std::lock_guard lock(loaded->guard);
-    if (loaded->output) {
-        loaded->handed(samples, false);
-        loaded->play(loaded->output, samples.data(), samples.size());
-    } else if (!loaded->failed) {
-        loaded->pending = std::move(samples);
-    }
-}
+void SoundOutput::play(sound::Samples samples) { loaded->hand(std::move(samples), false); }
+void SoundOutput::follow(sound::Samples samples) { loaded->hand(std::move(samples), true); }
 
-void SoundOutput::follow(sound::Samples samples)
+void SoundOutput::Loaded::hand(sound::Samples samples, bool after)
 {
-    std::lock_guard lock(loaded->guard);
-    if (loaded->output) {
-        loaded->handed(samples, true);
-        loaded->follow(loaded->output, samples.data(), samples.size());
-    } else if (!loaded->failed) {
-        loaded->pending.insert(loaded->pending.end(), samples.cbegin(), samples.cend());
+    std::lock_guard lock(guard);
+    if (output) {
+        handed(samples, after);
+        (after ? follow : play)(output, samples.data(), samples.size());
+    } else if (!failed) {
+        if (!after)
+            pending.clear();
+        pending.insert(pending.end(), samples.cbegin(), samples.cend());
     }
 }
 
