@@ -249,19 +249,20 @@ void SoundHeardTest::aStopWhileTheModuleLoadsSilencesTheWaitingTone_data()
     QTest::newRow("left alone, the tone plays once it is loaded") << false;
 }
 
-// A module as slow to open as a far server: the key comes at once, M 300 ms
-// later, past the tone's own length, and the module at 400 ms.
+// A module as slow to open as a far server: the key comes at once, M 450 ms
+// later, past the tone's length and the margin for its way to the server,
+// and the module at 600 ms.
 void SoundHeardTest::aStopWhileTheModuleLoadsSilencesTheWaitingTone()
 {
     QFETCH(bool, stopped);
-    qputenv("MINMAX_STANDIN_OPEN_MS", "400");
+    qputenv("MINMAX_STANDIN_OPEN_MS", "600");
     take();
     TestForm form;
     showChart600(form);
     oneDimensional(form);
     QWidget *chart = form.Picture1.widget();
     send(chart, {Qt::Key_Right});
-    QTest::qWait(300);
+    QTest::qWait(450);
     if (stopped)
         send(chart, {Qt::Key_M});
     std::vector<StandinCall> calls;
