@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each handler together with the repaint it causes, at the design client
-// size, on a 4K and on an 8K screen, beside the least pixel work there is
+// size, on a full HD, a 4K and an 8K screen, beside the least pixel work there is
 // at that size: one fill of the window's pixels, and one copy of the chart
 // square. Absolute times drift on a shared machine; the ratios to that
 // floor, measured in the same run, are the figures to keep low.
@@ -107,7 +107,7 @@ void CopyChart(benchmark::State &state)
 
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Args({988, 583})->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond)->Repetitions(5)
+    b->Args({988, 583})->Args({1920, 1080})->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond)->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
 

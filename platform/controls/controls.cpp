@@ -184,7 +184,6 @@ Image::Image(Window &window, const Design &design, const char *picture)
 PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new PictureWidget(window.widget()), design)
 {
     box->announce = [&window](const std::string &text) { window.announce(text); };
-    static_cast<Canvas *>(window.widget())->paintBlankOf(box);
 }
 
 PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(widget, design), Surface(widget), box(widget)

@@ -14,8 +14,8 @@
 namespace platform {
 
 namespace {
-// Past this many device pixels a drawing is kept as its drawn tiles only.
-constexpr qint64 largestWhole = 1600 * 1600;
+// Past this many device pixels a chart is kept as its drawn tiles only.
+constexpr qint64 largestWholeChart = 1600 * 1600;
 // Tiles are painted in bands of this many rows: a band's pixels are few
 // enough to stay in the cache, and a long line is painted once per band.
 constexpr int bandRows = 4;
@@ -62,10 +62,15 @@ void Canvas::dot(QPoint corner, int width, QColor ink)
     add({Mark::Dot, ink.rgb(), width, corner, corner, QRect(corner, QSize(width, width)), {}});
 }
 
+// The pen reaches half its width beyond the line, and a round cap as far past its ends.
+static double reachOf(int width)
+{
+    return width / 2.0 + 1;
+}
+
 void Canvas::line(QPointF from, QPointF to, int width, QColor ink)
 {
-    // The pen reaches half its width beyond the line, and a round cap as far past its ends.
-    const double reach = width / 2.0 + 1;
+    const double reach = reachOf(width);
     const QRect area = QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
     add({Mark::Line, ink.rgb(), width, from, to, area, {}});
 }
@@ -78,9 +83,14 @@ void Canvas::print(QPointF corner, const Shaped &text, QColor ink)
 
 void Canvas::add(Mark mark)
 {
-    if (fitted != size() || !ratioChecked)
+    if (fitted != size())
         fit(true);
-    tiles.draw(mark.area);
+    if (!drawable)
+        return;
+    if (mark.kind == Mark::Line)
+        tiles.drawLine(mark.from, mark.to, reachOf(mark.width));
+    else
+        tiles.draw(mark.area);
     marked |= mark.area & rect();
     scheduleUpdate();
     marks.push_back(std::move(mark));
@@ -95,7 +105,8 @@ bool Canvas::tilesLineUp() const
 bool Canvas::whole() const
 {
     return !tilesLineUp()
-           || (extent == WholeWidget && qint64(fitted.width() * fittedRatio) * qint64(fitted.height() * fittedRatio) <= largestWhole);
+           || (extent == WholeWidget
+               && qint64(fitted.width() * fittedRatio) * qint64(fitted.height() * fittedRatio) <= largestWholeChart);
 }
 
 QImage Canvas::deviceImage(QSize logical, qreal ratio)
@@ -129,14 +140,23 @@ void Canvas::render(bool asTiles)
     if (marks.empty())
         return;
     if (tiles.hasPending()) {
-        if (whole() && !asTiles)
-            renderWhole();
+        if (whole() && !asTiles ? renderWhole() : renderTiles())
+            tiles.settlePending();
         else
-            renderTiles();
-        tiles.settlePending();
+            dropDrawing();
     }
     marks.clear();
     marked = QRect();
+}
+
+void Canvas::dropDrawing()
+{
+    drawable = false;
+    image = QImage();
+    tiles.clear();
+    releaseSlots();
+    pixels.trim();
+    update();
 }
 
 void Canvas::ownTile(int column, int row)
@@ -156,10 +176,12 @@ void Canvas::ownTile(int column, int row)
     slot = -1;
 }
 
-void Canvas::renderWhole()
+bool Canvas::renderWhole()
 {
     if (image.isNull())
         image = deviceImage(fitted, fittedRatio);
+    if (image.isNull())
+        return false;
     QPainter painter(&image);
     // A tile drawn on for the first time since it was cleared starts blank.
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
@@ -170,12 +192,13 @@ void Canvas::renderWhole()
     });
     for (const Mark &mark : marks)
         paint(painter, mark);
+    return true;
 }
 
 // Each band of tiles is put together in a scratch image from the tiles'
 // own pixels, painted on with every mark that meets it, in order, and taken
 // apart again.
-void Canvas::renderTiles()
+bool Canvas::renderTiles()
 {
     const int tileSide = pixels.deviceSide();
     const QRect pending = tiles.pendingRows();
@@ -191,6 +214,8 @@ void Canvas::renderTiles()
         const QPoint origin(first * Tiles::side, top * Tiles::side);
         const QSize band((last - first + 1) * tileSide, (bottom - top + 1) * tileSide);
         QImage scratch(band, QImage::Format_RGB32);
+        if (scratch.isNull())
+            return false;
         scratch.setDevicePixelRatio(fittedRatio);
         const auto inScratch = [&](int column, int row) {
             return scratch.bits() + qsizetype(row - top) * tileSide * scratch.bytesPerLine()
@@ -211,6 +236,7 @@ void Canvas::renderTiles()
                 if (mark.area.intersects(covered))
                     paint(painter, mark);
         }
+        bool held = true;
         tiles.visitPending(top, bottom, [&](int column, int row, bool) {
             int &slot = slotAt(column, row);
             if (slot >= 0 && pixels.isShared(slot)) {
@@ -219,11 +245,16 @@ void Canvas::renderTiles()
             }
             if (slot < 0)
                 slot = pixels.take();
+            held = held && slot >= 0;
             // Past the surface's edge too: fit() cuts that off, should the surface grow.
-            copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(),
-                     QSize(tileSide, tileSide));
+            if (held)
+                copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(),
+                         QSize(tileSide, tileSide));
         });
+        if (!held)
+            return false;
     }
+    return true;
 }
 
 void Canvas::releaseSlots()

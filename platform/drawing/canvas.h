@@ -54,11 +54,6 @@ public:
     bool beginReuse(const std::string &settings);
     void endReuse();
 
-    // Has this canvas paint the blank parts of a canvas lying on it, along
-    // with its own, in bands of whole rows: Qt fills whole rows at once far
-    // faster than two blocks side by side.
-    void paintBlankOf(Canvas *onTop);
-
     // Text laid out in the present text font; the empty text gives the line height.
     const Shaped &shape(const QString &text);
     const QFont &printFont() const { return textFont; }
@@ -66,7 +61,6 @@ public:
     void setFontBold(bool bold);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -90,9 +84,17 @@ private:
     // Paints every kept mark, in order, onto the kept pixels: into the image
     // of the whole drawing if it is kept so, unless asked for tiles.
     void render(bool asTiles = false);
-    void renderWhole();
-    void renderTiles();
+    // Each gives false where an image it needs cannot be made.
+    bool renderWhole();
+    bool renderTiles();
+    // Where the pixels cannot be had, the drawing is dropped: the canvas
+    // shows its background, as Qt's own widgets show nothing then.
+    void dropDrawing();
     void fit(bool keepDrawing);
+    // What is drawn within the area, as one picture at the fitted ratio.
+    QImage picture(const QRect &area);
+    // Puts a picture of the drawn tiles' pixels back into them.
+    void restore(const QImage &picture);
     bool whole() const;
     // Whether tiles are a whole number of device pixels a side, as slots and
     // a reused drawing need.
@@ -107,11 +109,10 @@ private:
     void releaseSlots();
     // Fits the drawing to the widget and paints the marks that meet the region.
     void prepareToShow(const QRegion &region);
-    // Copies the drawn tiles that meet the area, and fills the blank ones if asked.
-    void showOwn(QPainter &screen, const QRect &area, bool fillBlank);
-    // Has the canvas on this one paint its blank parts itself, or leave them
-    // to this one, as suits this one's size; before either is painted.
-    void shareBlank();
+    // Copies the drawn tiles that meet the area, and fills the blank ones.
+    void showPart(QPainter &screen, const QRect &area);
+    // Copies a part of a drawn tile from wherever its pixels are.
+    void drawTile(QPainter &painter, const QRect &part, int column, int row);
     void scheduleUpdate();
     void updateChanged();
     void fontChanged();
@@ -121,7 +122,7 @@ private:
     Tiles tiles;
     QSize fitted; // the logical size the tiles were laid out for
     qreal fittedRatio = 0;
-    bool ratioChecked = false; // since the widget last changed screens
+    bool drawable = false; // whether pixels can be had at that size and ratio
     // The drawing is kept whole in one image while it is small, and as the
     // pixels of its drawn tiles otherwise. A reused drawing is made as its
     // tiles either way, shared until they are drawn on: a chart that shows
@@ -134,12 +135,11 @@ private:
     static constexpr int fromReused = -2;
     // Copies a tile's pixels from its slot or the reused drawing into the image.
     void ownTile(int column, int row);
+    // A run of tiles held apart, put side by side to reach the screen in one copy.
+    QImage sideBySide;
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;
-    Canvas *above = nullptr; // whose blank parts this one may paint
-    // Only while the canvas beneath paints its blank parts is a canvas not opaque.
-    bool blankPaintedBelow() const { return !testAttribute(Qt::WA_OpaquePaintEvent); }
 
     // The drawing kept by endReuse(), as the tiles' pixels.
     struct Reused

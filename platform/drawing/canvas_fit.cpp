@@ -4,144 +4,110 @@
 
 #include "platform/drawing/canvas.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
 
 namespace platform {
 
-bool Canvas::event(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal)
-        ratioChecked = false;
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Resize)
-        shareBlank();
-    return QWidget::event(event);
-}
+namespace {
+// Device pixels a side past which no tile is made: no screen has a scale of
+// 32 device pixels to a pixel, and 64 such tiles fill a quarter of a gigabyte.
+constexpr double largestTileSide = 32 * Tiles::side;
+} // namespace
 
+// Every Resize of the window draws the chart anew, so that what must survive
+// a new size is mostly the window's printed lines: a few tiles in its top
+// left corner, copied out as one picture and back into the new tiles.
 void Canvas::fit(bool keepDrawing)
 {
     const qreal ratio = devicePixelRatioF();
-    ratioChecked = true;
     if (fitted == size() && fittedRatio == ratio)
         return;
-    if (keepDrawing) {
+    QImage kept;
+    if (keepDrawing && drawable) {
         render();
-        // All in the image, or all in tiles, as the copying below expects.
-        if (!image.isNull()) {
-            for (int row = 0; row < tiles.rows(); ++row)
-                for (int column = 0; column < tiles.columns(); ++column)
-                    ownTile(column, row);
-        }
+        QRect drawn;
+        for (int row = 0; row < tiles.rows(); ++row)
+            for (int column = 0; column < tiles.columns(); ++column)
+                if (tiles.isDrawn(column, row))
+                    drawn |= tiles.tileRect(column, row);
+        // From the top left corner, where a picture lies at whole device pixels at any ratio.
+        if (!drawn.isEmpty())
+            kept = picture(QRect(QPoint(0, 0), drawn.bottomRight()) & rect());
     }
+    releaseSlots();
     for (const auto &[place, slot] : reused.tiles)
         if (slot >= 0)
             pixels.release(slot);
     reused = Reused();
-    const QSize oldSize = fitted;
-    const qreal oldRatio = fittedRatio;
-    const QImage oldImage = std::exchange(image, QImage());
-    std::vector<int> oldSlots = std::move(tileSlots);
-    const int oldColumns = tiles.columns();
-    const auto oldSlot = [&](int column, int row) { return oldSlots[size_t(row) * size_t(oldColumns) + size_t(column)]; };
+    image = QImage();
+    marks.clear();
+    marked = QRect();
     fitted = size();
-    fittedRatio = ratio;
-    keepDrawing = keepDrawing && !tiles.isEmpty();
-    if (ratio != oldRatio) {
-        // The tiles are of another size now: what was drawn goes in again as
-        // one picture, scaled as the screen's pixels are.
-        QImage scaled;
-        const QRect kept = QRect(QPoint(0, 0), oldSize) & rect();
-        if (keepDrawing) {
-            QImage picture = deviceImage(oldSize, oldRatio);
-            picture.fill(background);
-            QPainter copy(&picture);
-            for (int row = 0; row < tiles.rows(); ++row)
-                for (int column = 0; column < tiles.columns(); ++column) {
-                    if (!tiles.isDrawn(column, row))
-                        continue;
-                    const QRect part = tiles.tileRect(column, row);
-                    QRect source(part.topLeft() * oldRatio, part.size() * oldRatio);
-                    if (oldImage.isNull()) {
-                        QRect inBlock;
-                        const QImage &block = pixels.image(oldSlot(column, row), &inBlock);
-                        copy.drawImage(part, block, QRect(inBlock.topLeft(), source.size()));
-                    } else {
-                        copy.drawImage(part, oldImage, source);
-                    }
-                }
-            copy.end();
-            scaled = deviceImage(kept.size(), ratio);
-            QPainter(&scaled).drawImage(QRect(QPoint(0, 0), kept.size()), picture,
-                                        QRectF(QPointF(0, 0), QSizeF(kept.size()) * oldRatio));
+    drawable = ratio > 0 && Tiles::side * ratio <= largestTileSide;
+    if (ratio != fittedRatio) {
+        fittedRatio = ratio;
+        pixels.setSide(drawable ? int(std::ceil(Tiles::side * ratio)) : Tiles::side);
+    }
+    keepDrawing && !kept.isNull() ? tiles.resize(fitted) : tiles.reset(fitted);
+    tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
+    if (!kept.isNull())
+        restore(kept);
+    pixels.trim();
+    update();
+}
+
+QImage Canvas::picture(const QRect &area)
+{
+    QImage picture = deviceImage(area.size(), fittedRatio);
+    if (picture.isNull())
+        return picture;
+    picture.fill(background);
+    QPainter copy(&picture);
+    copy.translate(-area.topLeft());
+    for (int row = 0; row < tiles.rows(); ++row)
+        for (int column = 0; column < tiles.columns(); ++column) {
+            const QRect part = tiles.tileRect(column, row) & area;
+            if (tiles.isDrawn(column, row) && !part.isEmpty())
+                drawTile(copy, part, column, row);
         }
-        pixels.setSide(int(std::ceil(Tiles::side * ratio)));
-        tiles.reset(fitted);
-        tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
-        marks.clear();
-        marked = QRect();
-        if (!scaled.isNull() && !kept.isEmpty()) {
-            tiles.draw(kept);
-            if (whole()) {
-                image = deviceImage(fitted, ratio);
-                image.fill(background);
-                QPainter(&image).drawImage(QPoint(0, 0), scaled);
-            } else {
-                tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool) {
-                    const int slot = slotAt(column, row) = pixels.take();
-                    fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(pixels.deviceSide(), pixels.deviceSide()));
-                    const QRect part = devicePart(column, row) & scaled.rect();
-                    copyTile(scaled.constScanLine(part.top()) + part.left() * 4, scaled.bytesPerLine(), pixels.bits(slot),
-                             pixels.bytesPerLine(), part.size());
-                });
-            }
-            tiles.settlePending();
-        }
-        update();
+    return picture;
+}
+
+// The picture lies at the top left corner, scaled as the screen's pixels are
+// should they have changed; the drawn tiles are those that Tiles::resize() kept.
+void Canvas::restore(const QImage &picture)
+{
+    const QSize logical = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
+    QImage scaled = picture;
+    if (picture.devicePixelRatio() != fittedRatio) {
+        scaled = deviceImage(logical, fittedRatio);
+        if (scaled.isNull())
+            return dropDrawing();
+        QPainter(&scaled).drawImage(QRect(QPoint(0, 0), logical), picture);
+    }
+    if (whole()) {
+        image = deviceImage(fitted, fittedRatio);
+        if (image.isNull())
+            return dropDrawing();
+        QPainter(&image).drawImage(QPoint(0, 0), scaled);
         return;
     }
-    keepDrawing ? tiles.resize(fitted) : tiles.reset(fitted);
-    tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
-    // A drawing kept as tiles so far stays so: it is the reused one alone.
-    const bool toWhole = whole() && (!oldImage.isNull() || !tilesLineUp());
-    if (toWhole && keepDrawing)
-        image = deviceImage(fitted, ratio);
-    const int tileSide = pixels.deviceSide();
-    for (int row = 0; keepDrawing && row < tiles.rows(); ++row)
+    const int side = pixels.deviceSide();
+    for (int row = 0; row < tiles.rows(); ++row)
         for (int column = 0; column < tiles.columns(); ++column) {
             if (!tiles.isDrawn(column, row))
                 continue;
-            // What was drawn within the old size, and the background past it.
-            const QRect inside = devicePart(column, row) & QRect(QPoint(0, 0), oldSize * ratio);
-            const uchar *from;
-            qsizetype fromLine;
-            if (!oldImage.isNull()) {
-                from = oldImage.constScanLine(inside.top()) + inside.left() * 4;
-                fromLine = oldImage.bytesPerLine();
-            } else {
-                from = pixels.bits(oldSlot(column, row));
-                fromLine = pixels.bytesPerLine();
-            }
-            uchar *to;
-            qsizetype toLine;
-            if (toWhole) {
-                const QRect part = devicePart(column, row);
-                to = image.scanLine(part.top()) + part.left() * 4;
-                toLine = image.bytesPerLine();
-                fillTile(to, toLine, part.size());
-            } else {
-                to = pixels.bits(slotAt(column, row) = pixels.take());
-                toLine = pixels.bytesPerLine();
-                fillTile(to, toLine, QSize(tileSide, tileSide));
-            }
-            copyTile(from, fromLine, to, toLine, inside.size());
+            const int slot = slotAt(column, row) = pixels.take();
+            if (slot < 0)
+                return dropDrawing();
+            fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(side, side));
+            const QRect part = devicePart(column, row) & scaled.rect();
+            if (!part.isEmpty())
+                copyTile(scaled.constScanLine(part.top()) + part.left() * 4, scaled.bytesPerLine(), pixels.bits(slot),
+                         pixels.bytesPerLine(), part.size());
         }
-    for (int slot : oldSlots)
-        if (slot >= 0)
-            pixels.release(slot);
-    pixels.trim();
-    update();
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 bool Canvas::beginReuse(const std::string &settings)
 {
     fit(true);
-    reusing = tiles.isEmpty() && marks.empty() && tilesLineUp();
+    reusing = drawable && tiles.isEmpty() && marks.empty() && tilesLineUp();
     if (!reusing)
         return false;
     recording = {fitted, fittedRatio, settings, fontKey, {}, {}};
@@ -19,23 +19,19 @@ bool Canvas::beginReuse(const std::string &settings)
     // Once the drawing is kept whole, the reused one is too, in an image of
     // its own that shows runs of tiles at once and that nothing copies from
     // until it is drawn on.
-    if (reused.image.isNull() && !image.isNull()) {
+    if (reused.image.isNull() && !image.isNull())
         reused.image = deviceImage(fitted, fittedRatio);
-        for (auto &[place, slot] : reused.tiles) {
+    for (auto &[place, slot] : reused.tiles) {
+        if (slot >= 0 && !reused.image.isNull()) {
             const QRect part = devicePart(place.x(), place.y());
             copyTile(pixels.bits(slot), pixels.bytesPerLine(),
                      reused.image.scanLine(part.top()) + part.left() * 4, reused.image.bytesPerLine(), part.size());
             pixels.release(slot);
             slot = -1;
         }
-    }
-    for (const auto &[place, slot] : reused.tiles) {
-        if (reused.image.isNull()) {
+        if (slot >= 0)
             pixels.share(slot);
-            slotAt(place.x(), place.y()) = slot;
-        } else {
-            slotAt(place.x(), place.y()) = fromReused;
-        }
+        slotAt(place.x(), place.y()) = slot >= 0 ? slot : fromReused;
         tiles.restore(place.x(), place.y());
     }
     scheduleUpdate();
@@ -55,6 +51,10 @@ void Canvas::endReuse()
     reused = std::move(recording);
     reused.tiles.clear();
     render(true);
+    if (!drawable) {
+        reused = Reused();
+        return;
+    }
     for (int row = 0; row < tiles.rows(); ++row)
         for (int column = 0; column < tiles.columns(); ++column) {
             if (!tiles.isDrawn(column, row))

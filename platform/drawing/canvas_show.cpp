@@ -7,51 +7,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <array>
 #include <cmath>
 
 namespace platform {
-
-namespace {
-// Past this many device pixels a window's pixels no longer stay in the
-// cache, and filling whole rows at once is worth painting the blank parts
-// of the canvas on top twice and painting beneath it at all.
-constexpr qint64 wholeRowsFrom = 1600 * 1600;
-
-// The area less the hole, a rectangle within it: the rows above and below
-// the hole, and its two sides; some may be empty.
-std::array<QRect, 4> around(const QRect &area, const QRect &hole)
-{
-    return {QRect(area.left(), area.top(), area.width(), hole.top() - area.top()),
-            QRect(area.left(), hole.bottom() + 1, area.width(), area.bottom() - hole.bottom()),
-            QRect(area.left(), hole.top(), hole.left() - area.left(), hole.height()),
-            QRect(hole.right() + 1, hole.top(), area.right() - hole.right(), hole.height())};
-}
-} // namespace
-
-void Canvas::paintBlankOf(Canvas *onTop)
-{
-    above = onTop;
-    // Painted alone, as grab() does, a widget that is not opaque is filled
-    // with its palette's window colour.
-    QPalette palette = onTop->palette();
-    palette.setColor(QPalette::Window, onTop->background);
-    onTop->setPalette(palette);
-    shareBlank();
-}
-
-// Only a large window gains, and only at a whole number of device pixels to
-// a pixel, where the two canvases meet exactly; else each paints all of
-// itself, and the one on top stays opaque, so that Qt paints nothing beneath it.
-void Canvas::shareBlank()
-{
-    if (!above)
-        return;
-    const qreal ratio = devicePixelRatioF();
-    const bool share = ratio == std::floor(ratio) && qint64(width() * ratio) * qint64(height() * ratio) > wholeRowsFrom;
-    // Qt paints beneath a widget that is not opaque.
-    above->setAttribute(Qt::WA_OpaquePaintEvent, !share);
-}
 
 void Canvas::prepareToShow(const QRegion &region)
 {
@@ -64,71 +22,75 @@ void Canvas::prepareToShow(const QRegion &region)
 void Canvas::paintEvent(QPaintEvent *event)
 {
     const QRegion region = event->region();
-    QRect over; // where the canvas on this one lies
-    if (above && above->isVisible()) {
-        over = above->geometry() & rect();
-        above->prepareToShow(region.translated(-above->pos()) & above->rect());
-    }
-    prepareToShow(over.isEmpty() ? region : region - over);
+    prepareToShow(region);
     QPainter screen(this);
-    // Qt leaves an opaque canvas on top out of the region: only one whose
-    // blank parts this one paints lies within it.
-    for (const QRect &area : region) {
-        const QRect inside = area & rect();
-        if (!inside.intersects(over)) {
-            showOwn(screen, inside, !blankPaintedBelow());
-            continue;
-        }
-        for (int top = inside.top(); top <= inside.bottom(); top = (top / Tiles::side + 1) * Tiles::side) {
-            const QRect band = inside & QRect(inside.left(), top, inside.width(), Tiles::side - top % Tiles::side);
-            const QRect under = band & over;
-            if (under.isEmpty()) {
-                showOwn(screen, band, true);
-                continue;
-            }
-            const bool wholeRows = band.width() == width();
-            if (wholeRows)
-                screen.fillRect(band, background);
-            for (const QRect &part : around(band, under))
-                if (!part.isEmpty())
-                    showOwn(screen, part, !wholeRows);
-            above->tiles.cover(under.translated(-above->pos()), [&](const QRect &part, bool drawn) {
-                if (!drawn)
-                    screen.fillRect(part.translated(above->pos()), above->background);
-            });
-        }
-    }
+    if (!screen.isActive())
+        return;
+    for (const QRect &area : region)
+        showPart(screen, area & rect());
 }
 
-void Canvas::showOwn(QPainter &screen, const QRect &area, bool fillBlank)
+void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
+{
+    const qreal ratio = fittedRatio;
+    const int slot = slotAt(column, row);
+    if (slot < 0) {
+        painter.drawImage(part, slot == fromReused ? reused.image : image,
+                          QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        return;
+    }
+    QRect source;
+    const QImage &block = pixels.image(slot, &source);
+    painter.drawImage(part, block,
+                      QRectF(QPointF(source.topLeft()) + QPointF(part.topLeft() - tiles.tileRect(column, row).topLeft()) * ratio,
+                             QSizeF(part.size()) * ratio));
+}
+
+void Canvas::showPart(QPainter &screen, const QRect &area)
 {
     const qreal ratio = fittedRatio;
     tiles.cover(area, [&](const QRect &part, bool drawn) {
         if (!drawn) {
-            if (fillBlank)
-                screen.fillRect(part, background);
+            screen.fillRect(part, background);
             return;
         }
         const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
         for (int column = part.left() / Tiles::side; column <= last; ++column) {
-            const int slot = slotAt(column, row);
+            const int slot = slotAt(column, row), first = column;
             if (slot < 0) {
                 // A run of tiles that the image of the whole drawing holds, or that of the reused one.
-                const int first = column;
                 while (column < last && slotAt(column + 1, row) == slot)
                     ++column;
-                const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
-                                               part.height());
-                screen.drawImage(run, slot == fromReused ? reused.image : image,
-                                 QRectF(QPointF(run.topLeft()) * ratio, QSizeF(run.size()) * ratio));
+            } else {
+                while (column < last && slotAt(column + 1, row) >= 0)
+                    ++column;
+            }
+            const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
+                                           part.height());
+            if (slot < 0 || column == first) {
+                drawTile(screen, run, first, row);
                 continue;
             }
-            const QRect tile = tiles.tileRect(column, row), shown = tile & part;
-            QRect source;
-            const QImage &block = pixels.image(slot, &source);
-            screen.drawImage(shown, block,
-                             QRectF(QPointF(source.topLeft()) + QPointF(shown.topLeft() - tile.topLeft()) * ratio,
-                                    QSizeF(shown.size()) * ratio));
+            // Tiles held apart, side by side in one row of pixels: each copy
+            // to the screen costs far more than its pixels.
+            const int side = pixels.deviceSide();
+            const int top = int(std::floor((run.top() - row * Tiles::side) * ratio));
+            const int height = std::min(side, int(std::ceil((run.bottom() + 1 - row * Tiles::side) * ratio))) - top;
+            const QSize needed((column - first + 1) * side, height);
+            if (sideBySide.width() < needed.width() || sideBySide.height() < needed.height())
+                sideBySide = QImage(needed.expandedTo(sideBySide.size()), QImage::Format_RGB32);
+            if (sideBySide.isNull()) {
+                for (int k = first; k <= column; ++k)
+                    drawTile(screen, run & tiles.tileRect(k, row), k, row);
+                continue;
+            }
+            for (int k = first; k <= column; ++k)
+                copyTile(pixels.bits(slotAt(k, row)) + qsizetype(top) * pixels.bytesPerLine(), pixels.bytesPerLine(),
+                         sideBySide.scanLine(0) + qsizetype(k - first) * side * 4, sideBySide.bytesPerLine(),
+                         QSize(side, height));
+            screen.drawImage(run, sideBySide,
+                             QRectF(QPointF((run.left() - first * Tiles::side) * ratio, (run.top() - row * Tiles::side) * ratio - top),
+                                    QSizeF(run.size()) * ratio));
         }
     });
 }

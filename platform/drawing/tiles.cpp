@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <new>
+#include <cmath>
 
 namespace platform {
 
@@ -56,6 +56,32 @@ void Tiles::draw(const QRect &area)
     for (int row = tiles.top(); row <= tiles.bottom(); ++row)
         for (int column = tiles.left(); column <= tiles.right(); ++column)
             at(column, row) |= Pending | Changed;
+}
+
+// Only the tiles within reach of the segment, row by row of tiles: a
+// slanting help line meets a few tiles of each row its box spans.
+void Tiles::drawLine(QPointF from, QPointF to, double reach)
+{
+    const QRect box = span(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect());
+    changedSpan |= box;
+    pendingSpan |= box;
+    const QPointF step = to - from;
+    for (int row = box.top(); row <= box.bottom(); ++row) {
+        // The part of the segment within reach of the row, and how far across it runs.
+        double first = 0, last = 1;
+        if (step.y() != 0) {
+            const double top = (row * side - reach - from.y()) / step.y();
+            const double bottom = ((row + 1) * side + reach - from.y()) / step.y();
+            first = std::max(0.0, std::min(top, bottom));
+            last = std::min(1.0, std::max(top, bottom));
+        }
+        const double left = from.x() + step.x() * (step.x() < 0 ? last : first) - reach;
+        const double right = from.x() + step.x() * (step.x() < 0 ? first : last) + reach;
+        const int firstColumn = std::max(box.left(), int(std::floor(left)) / side);
+        const int lastColumn = std::min(box.right(), int(std::floor(right)) / side);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+            at(column, row) |= Pending | Changed;
+    }
 }
 
 void Tiles::settlePending()
@@ -184,7 +210,7 @@ int TilePixels::take()
         // that keeps the memory from the system.
         void *memory = mmap(nullptr, blockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
-            throw std::bad_alloc();
+            return -1;
         auto reused = std::find_if(blocks.begin(), blocks.end(), [](const Block &block) { return !block.memory; });
         if (reused == blocks.end())
             reused = blocks.insert(blocks.end(), Block{nullptr, {}, 0});

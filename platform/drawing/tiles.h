@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -31,6 +32,8 @@ public:
 
     // Marks the tiles that meet the area as about to be drawn on, and changed.
     void draw(const QRect &area);
+    // The same for the tiles within reach of a segment.
+    void drawLine(QPointF from, QPointF to, double reach);
     // The tiles marked by draw() in these rows, told whether they held
     // drawing before; settlePending() makes them all hold drawing.
     template <typename Visit>
@@ -110,6 +113,7 @@ public:
     // Tiles of this many device pixels a side; forgets every tile.
     void setSide(int devicePixels);
     int deviceSide() const { return sidePixels; }
+    // A free tile, or -1 where the system gives no memory.
     int take();
     void share(int slot) { ++references[size_t(slot)]; }
     void release(int slot);
