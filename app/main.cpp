@@ -4,6 +4,7 @@
 
 #include "app/form1.h"
 #include "platform/access/accessibility.h"
+#include "platform/runtime.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,7 @@ protected:
 
 int main(int argc, char *argv[])
 {
+    platform::keepFreedMemory();
     QApplication app(argc, argv);
     platform::installAccessibility();
     // So that a task manager finds the window's desktop entry and its icon.

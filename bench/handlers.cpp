@@ -152,6 +152,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // As the program does.
+    platform::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

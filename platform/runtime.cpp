@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The runtime services: a random source and number text.
+// The runtime services: a random source, the memory of freed images, and number text.
 
 #include "platform/runtime.h"
 
@@ -8,6 +8,10 @@
 #include <QTime>
 
 #include <cmath>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -26,6 +30,24 @@ void Random::fix(std::uint32_t seed)
 {
     fixedSeed = seed;
     engine.seed(seed);
+}
+
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Past 32 MB glibc maps every block afresh whatever its threshold says:
+    // a 4K or 8K frame would be. Serve every block from the heap instead, and
+    // keep what is freed at its top, up to a few frames of the largest screen.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+#endif
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::string numberText(double value)

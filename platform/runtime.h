@@ -35,6 +35,13 @@ private:
     std::optional<std::uint32_t> fixedSeed;
 };
 
+// Keeps the memory of large images for reuse once they are freed: a window
+// being resized makes images of nearly the same size again and again, and
+// fresh memory from the system must be faulted in and zeroed each time.
+void keepFreedMemory();
+// Gives what is kept back to the system, once the window is small again.
+void returnFreedMemory();
+
 // A minus sign for a negative value, one blank otherwise, then the digits.
 std::string numberText(double value);
 // A value as assistive technology is to say it: the digits, after the word

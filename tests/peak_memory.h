@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The peak resident memory of the process, for the memory tests.
+// The resident memory of the process, at its peak and now, for the memory tests.
 
 #include <fstream>
 #include <string>
 
-// The peak resident memory of this process so far, in kB; -1 where the
-// system does not tell.
-inline long peakResidentKilobytes()
+// A figure of this process's status, in kB; -1 where the system does not tell.
+inline long statusKilobytes(const std::string &field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
     return -1;
+}
+
+// The peak resident memory of this process so far.
+inline long peakResidentKilobytes()
+{
+    return statusKilobytes("VmHWM");
+}
+
+// The memory of its own (not of the files it maps) this process keeps resident now.
+inline long residentKilobytes()
+{
+    return statusKilobytes("RssAnon");
 }

@@ -3,6 +3,7 @@
 
 #include "platform/controls/widgets.h"
 #include "platform/drawing/color.h"
+#include "platform/runtime.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,6 +91,31 @@ void LabelButton::mouseReleaseEvent(QMouseEvent *event)
     byPointer = true;
     QAbstractButton::mouseReleaseEvent(event);
     byPointer = false;
+}
+
+namespace {
+// Past this many device pixels a window keeps the memory of its freed
+// frames while it is resized; back below it, the memory goes back.
+constexpr qint64 largeWindow = 1600 * 1600;
+} // namespace
+
+void WindowWidget::resizeEvent(QResizeEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool nowLarge = qint64(width() * ratio) * qint64(height() * ratio) > largeWindow;
+    returnFreed = returnFreed || (large && !nowLarge);
+    large = nowLarge;
+    emit resized();
+}
+
+// Qt has made the frame of the new size by the time the window paints.
+void WindowWidget::paintEvent(QPaintEvent *event)
+{
+    Canvas::paintEvent(event);
+    if (returnFreed) {
+        returnFreed = false;
+        returnFreedMemory();
+    }
 }
 
 void ImageWidget::paintEvent(QPaintEvent *)

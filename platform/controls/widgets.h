@@ -94,13 +94,17 @@ signals:
     void resized();
 
 protected:
-    void resizeEvent(QResizeEvent *) override { emit resized(); }
+    void resizeEvent(QResizeEvent *) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     explicit WindowWidget(const QPalette &palette) : Canvas(palette.color(QPalette::Window), AsDrawn)
     {
         setPalette(palette);
     }
+    // Whether the window was large at its last size, and whether it has
+    // become small since, so that its freed frames go back once painted.
+    bool large = false, returnFreed = false;
 };
 
 } // namespace platform

@@ -24,18 +24,17 @@ void Canvas::fit(bool keepDrawing)
     const qreal ratio = devicePixelRatioF();
     if (fitted == size() && fittedRatio == ratio)
         return;
-    QImage kept;
-    if (keepDrawing && drawable) {
+    if (keepDrawing && drawable)
         render();
-        QRect drawn;
-        for (int row = 0; row < tiles.rows(); ++row)
-            for (int column = 0; column < tiles.columns(); ++column)
-                if (tiles.isDrawn(column, row))
-                    drawn |= tiles.tileRect(column, row);
-        // From the top left corner, where a picture lies at whole device pixels at any ratio.
-        if (!drawn.isEmpty())
-            kept = picture(QRect(QPoint(0, 0), drawn.bottomRight()) & rect());
-    }
+    QRect drawn;
+    for (int row = 0; !tiles.isEmpty() && row < tiles.rows(); ++row)
+        for (int column = 0; column < tiles.columns(); ++column)
+            if (tiles.isDrawn(column, row))
+                drawn |= tiles.tileRect(column, row);
+    // From the top left corner, where a picture lies at whole device pixels at any ratio.
+    QImage kept;
+    if (keepDrawing && drawable && !drawn.isEmpty())
+        kept = picture(QRect(QPoint(0, 0), drawn.bottomRight()) & rect());
     releaseSlots();
     for (const auto &[place, slot] : reused.tiles)
         if (slot >= 0)
@@ -46,16 +45,20 @@ void Canvas::fit(bool keepDrawing)
     marked = QRect();
     fitted = size();
     drawable = ratio > 0 && Tiles::side * ratio <= largestTileSide;
+    // Qt repaints what a new size lays bare, and all of a widget on a new
+    // screen; a drawing not kept must go from where it was shown.
     if (ratio != fittedRatio) {
         fittedRatio = ratio;
         pixels.setSide(drawable ? int(std::ceil(Tiles::side * ratio)) : Tiles::side);
+        update();
+    } else if (kept.isNull()) {
+        update(drawn);
     }
     keepDrawing && !kept.isNull() ? tiles.resize(fitted) : tiles.reset(fitted);
     tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
     if (!kept.isNull())
         restore(kept);
     pixels.trim();
-    update();
 }
 
 QImage Canvas::picture(const QRect &area)
