@@ -100,6 +100,7 @@ private slots:
     void checkLabelAndButtonsTakeKeys_data();
     void checkLabelAndButtonsTakeKeys();
     void checkLabelIsAButton();
+    void checkLabelTakesKeysAfterAClick();
     void pointsAreAccessibleChildren();
     void childrenFollowWhatIsPlotted();
     void nothingPlottedNothingPressed_data();
@@ -292,6 +293,29 @@ void KeyboardTest::checkLabelIsAButton()
     click(clicked.Label3);
     QVERIFY(clicked.Command5.isVisible());
     QCOMPARE(QApplication::focusWidget(), clicked.Picture1.widget());
+}
+
+// A click with the mouse on "Проверка" leaves the focus where it was, and
+// in a later series Space on it still moves the focus on to "MIN".
+void KeyboardTest::checkLabelTakesKeysAfterAClick()
+{
+    TestForm form;
+    showChart600(form);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    click(form.Command1);
+    pressChart(form, 0, 0, Qt::RightButton);
+    click(form.Label3);
+    QVERIFY(form.Command5.isVisible());
+    QVERIFY(QApplication::focusWidget() != form.Command5.widget());
+    click(form.Command1);
+    pressChart(form, 0, 0, Qt::RightButton);
+    QVERIFY(form.Label3.isVisible() && !form.Command5.isVisible());
+    form.Command4.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Command4.widget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.Label3.widget());
+    QTest::keyClick(form.Label3.widget(), Qt::Key_Space);
+    QVERIFY(form.Command5.isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
 }
 
 void KeyboardTest::pointsAreAccessibleChildren()

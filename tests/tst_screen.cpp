@@ -10,8 +10,7 @@ namespace {
 
 // Whether what the window last flushed to the screen equals a full redraw
 // of the same state: a missing or stale repaint shows as a difference. And
-// whether the chart box there looks as it does painted alone, since the
-// window paints the blank parts beneath it.
+// whether the chart box there looks as it does painted alone.
 bool screenShowsTheDrawing(Form1 &form)
 {
     QWidget *window = form.Me.widget(), *chart = form.Picture1.widget();
@@ -25,7 +24,8 @@ bool screenShowsTheDrawing(Form1 &form)
     drawn.setDevicePixelRatio(1);
     if (screen != drawn.copy(screen.rect()))
         return false;
-    if (!chart->isVisible())
+    // A chart box with no room shows nothing.
+    if (!chart->isVisible() || chart->size().isEmpty())
         return true;
     QImage alone = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint corner = chart->pos() * alone.devicePixelRatio();
@@ -86,6 +86,7 @@ private slots:
     void everyStepReachesTheScreen_data();
     void everyStepReachesTheScreen();
     void printingGoesOnAfterTheWindowGrows();
+    void onePrintedTileSurvivesAResize();
     void ringShowsOnlyAfterKeys_data();
     void ringShowsOnlyAfterKeys();
 };
@@ -113,12 +114,17 @@ void ScreenTest::everyStepReachesTheScreen_data()
     const QStringList printing{"Массив1", "right 0 0", "MIN", "MAX", "Массив2", "right 0 0", "MAX", "MIN",
                                "resize 700 700", "MAX", "Очистить", "Массив1"};
     QTest::newRow("printing, a narrow window") << QSize(520, 700) << printing;
-    // So large that the window paints the chart's blank parts beneath it.
+    // So large that the chart keeps only its drawn tiles.
     QTest::newRow("mouse, a large window") << QSize(2400, 1300)
         << QStringList{"Массив2", "press 10 10", "Помощь Линии", "right 0 0", "Проверка", "MIN", "Очистить",
                        "Точки", "resize 2300 1400", "Массив1", "Помощь Линии", "resize 900 600", "Точки",
                        "resize 2400 1300", "Массив2"};
     QTest::newRow("printing, a large tall window") << QSize(1800, 2000) << printing;
+    // Sizes that no tile or pixel ratio divides.
+    QTest::newRow("mouse, an odd size") << QSize(1003, 611)
+        << QStringList{"Массив2", "press 10 10", "Помощь Линии", "right 0 0", "Проверка", "MIN", "resize 1237 709",
+                       "Массив1", "Помощь Линии", "press -60 20", "resize 911 587", "Точки"};
+    QTest::newRow("printing, an odd narrow window") << QSize(517, 703) << printing;
 }
 
 // After each step the screen shows what a full redraw of the state shows:
@@ -155,6 +161,31 @@ void ScreenTest::printingGoesOnAfterTheWindowGrows()
         QVERIFY(screenShowsTheDrawing(*form));
     }
     QCOMPARE(windowImage(grown), windowImage(wide));
+}
+
+// A window whose whole drawing is one printed number, in one tile, keeps it
+// across a resize and prints on after it, as a window never resized does.
+void ScreenTest::onePrintedTileSurvivesAResize()
+{
+    // As narrow as the window goes: the chart box has no room and leaves
+    // the printed number in view.
+    TestForm resized, still;
+    showAt(resized, 360, 600);
+    showAt(still, 360, 700);
+    for (TestForm *form : {&resized, &still}) {
+        form->Me.Print({7}, platform::StayOnLine);
+        QVERIFY(screenShowsTheDrawing(*form));
+    }
+    const QImage number = windowImage(resized).copy(0, 0, 32, 32);
+    QVERIFY(inkBetween(number, QPoint(0, 0), QPoint(31, 31), windowBackground(resized)));
+    resized.Me.widget()->resize(360, 700);
+    QVERIFY(screenShowsTheDrawing(resized));
+    QCOMPARE(windowImage(resized).copy(0, 0, 32, 32), number);
+    for (TestForm *form : {&resized, &still}) {
+        form->Me.Print({-8});
+        QVERIFY(screenShowsTheDrawing(*form));
+    }
+    QCOMPARE(windowImage(resized), windowImage(still));
 }
 
 void ScreenTest::ringShowsOnlyAfterKeys_data()

@@ -55,6 +55,7 @@ private slots:
     void contrastMatchesPublishedFigures();
     void checkBoxCaptionInEitherDirection_data();
     void checkBoxCaptionInEitherDirection();
+    void checkBoxMirroredRightToLeft();
     void everyTextReads_data();
     void everyTextReads();
 };
@@ -119,6 +120,56 @@ void ThemeTest::checkBoxCaptionInEitherDirection()
                 frame |= QRect(x, y, 1, 1);
     QVERIFY2(frame.width() > box->width() / 2 && frame.height() > box->height() / 2,
              qPrintable(QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height())));
+}
+
+namespace {
+// The check box of a window laid out this way, and the columns its caption's ink spans.
+struct CheckBoxLook
+{
+    QImage image;
+    int inkLeft = INT_MAX, inkRight = -1;
+};
+
+CheckBoxLook checkBoxLook(Qt::LayoutDirection direction, int indicator)
+{
+    TestForm form;
+    form.Me.widget()->setLayoutDirection(direction);
+    showChart600(form);
+    CheckBoxLook look{logicalImage(form.Check1.widget())};
+    const int width = look.image.width();
+    for (int y = 0; y < look.image.height(); ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool onIndicator = direction == Qt::LeftToRight ? x < indicator : x >= width - indicator;
+            if (!onIndicator && qGray(look.image.pixel(x, y)) < 80) {
+                look.inkLeft = std::min(look.inkLeft, x);
+                look.inkRight = std::max(look.inkRight, x);
+            }
+        }
+    return look;
+}
+} // namespace
+
+// Right to left, "Помощь Линии" is the left-to-right box mirrored: the
+// indicator at the right edge, drawn as the mirror of the left-to-right one,
+// and the caption's ink wholly left of it, as far from it as it is from the
+// indicator left to right.
+void ThemeTest::checkBoxMirroredRightToLeft()
+{
+    QStyle *style = QApplication::style();
+    const int indicator = style->pixelMetric(QStyle::PM_IndicatorWidth) + 2;
+    const CheckBoxLook ltr = checkBoxLook(Qt::LeftToRight, indicator), rtl = checkBoxLook(Qt::RightToLeft, indicator);
+    const int width = ltr.image.width();
+    QCOMPARE(rtl.image.size(), ltr.image.size());
+    const QImage mirrored = ltr.image.mirrored(true, false);
+    const QRect mark(width - indicator, 0, indicator, ltr.image.height());
+    QCOMPARE(rtl.image.copy(mark), mirrored.copy(mark));
+    QVERIFY(ltr.inkRight > ltr.inkLeft && rtl.inkRight > rtl.inkLeft);
+    QVERIFY2(rtl.inkRight < width - indicator, qPrintable(QString::number(rtl.inkRight)));
+    // Glyphs are not mirrored, so their outer pixels may differ by one or two.
+    const int gapLtr = ltr.inkLeft, gapRtl = width - 1 - rtl.inkRight;
+    QVERIFY2(qAbs(gapLtr - gapRtl) <= 2, qPrintable(QStringLiteral("%1, %2").arg(gapLtr).arg(gapRtl)));
+    QVERIFY2(qAbs((ltr.inkRight - ltr.inkLeft) - (rtl.inkRight - rtl.inkLeft)) <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(ltr.inkRight - ltr.inkLeft).arg(rtl.inkRight - rtl.inkLeft)));
 }
 
 void ThemeTest::everyTextReads_data()

@@ -60,7 +60,9 @@ void WrappingCheckBox::paintEvent(QPaintEvent *)
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     const QRect shownText = QStyle::visualRect(layoutDirection(), rect(), textRect);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(shownText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+    // Against the indicator either way, as the mirror of the left-to-right box.
+    painter.drawText(shownText, QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
+                     text());
     if (hasFocus())
         drawFocusFrame(this, painter, shownText.adjusted(0, 1, -1, -2));
 }
