@@ -19,6 +19,9 @@ constexpr qint64 largestWholeChart = 1600 * 1600;
 // Tiles are painted in bands of this many rows: a band's pixels are few
 // enough to stay in the cache, and a long line is painted once per band.
 constexpr int bandRows = 4;
+// Bytes of scratch image kept between drawings: a band across a chart of
+// the design size, not one across a 4K chart.
+constexpr qsizetype largestKeptScratch = 512 * 1024;
 } // namespace
 
 Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
@@ -122,10 +125,25 @@ QRect Canvas::devicePart(int column, int row) const
     return QRect(logical.topLeft() * fittedRatio, logical.size() * fittedRatio);
 }
 
+namespace {
+// Rows of a width known here are copied inline, not by a call per row.
+template <size_t bytes>
+void copyRows(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, int rows)
+{
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(to + y * toLine, from + y * fromLine, bytes);
+}
+} // namespace
+
 void Canvas::copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize size) const
 {
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(to + y * toLine, from + y * fromLine, size_t(size.width()) * 4);
+    switch (size.width()) {
+    case Tiles::side: return copyRows<Tiles::side * 4>(from, fromLine, to, toLine, size.height());
+    case 2 * Tiles::side: return copyRows<2 * Tiles::side * 4>(from, fromLine, to, toLine, size.height());
+    default:
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(to + y * toLine, from + y * fromLine, size_t(size.width()) * 4);
+    }
 }
 
 void Canvas::fillTile(uchar *to, qsizetype toLine, QSize size) const
@@ -197,12 +215,24 @@ bool Canvas::renderWhole()
 
 // Each band of tiles is put together in a scratch image from the tiles'
 // own pixels, painted on with every mark that meets it, in order, and taken
-// apart again.
+// apart again. One image and one painter serve every band: making them
+// costs more than drawing a few tiles, so a small one is kept for the next time.
 bool Canvas::renderTiles()
 {
     const int tileSide = pixels.deviceSide();
     const QRect pending = tiles.pendingRows();
-    for (int top = pending.top(); top <= pending.bottom(); top += bandRows) {
+    const QSize needed(pending.width() * tileSide, bandRows * tileSide);
+    if (scratch.width() < needed.width() || scratch.height() < needed.height()) {
+        scratch = QImage(needed.expandedTo(scratch.size()), QImage::Format_RGB32);
+        if (scratch.isNull())
+            return false;
+        scratch.setDevicePixelRatio(fittedRatio);
+    }
+    uchar *const bits = scratch.bits();
+    const qsizetype line = scratch.bytesPerLine();
+    QPainter painter(&scratch);
+    bool held = true;
+    for (int top = pending.top(); held && top <= pending.bottom(); top += bandRows) {
         const int bottom = std::min(top + bandRows - 1, pending.bottom());
         int first = INT_MAX, last = -1;
         tiles.visitPending(top, bottom, [&](int column, int, bool) {
@@ -212,31 +242,22 @@ bool Canvas::renderTiles()
         if (last < 0)
             continue;
         const QPoint origin(first * Tiles::side, top * Tiles::side);
-        const QSize band((last - first + 1) * tileSide, (bottom - top + 1) * tileSide);
-        QImage scratch(band, QImage::Format_RGB32);
-        if (scratch.isNull())
-            return false;
-        scratch.setDevicePixelRatio(fittedRatio);
         const auto inScratch = [&](int column, int row) {
-            return scratch.bits() + qsizetype(row - top) * tileSide * scratch.bytesPerLine()
-                   + qsizetype(column - first) * tileSide * 4;
+            return bits + qsizetype(row - top) * tileSide * line + qsizetype(column - first) * tileSide * 4;
         };
         tiles.visitPending(top, bottom, [&](int column, int row, bool drawn) {
             if (drawn)
-                copyTile(pixels.bits(slotAt(column, row)), pixels.bytesPerLine(), inScratch(column, row),
-                         scratch.bytesPerLine(), QSize(tileSide, tileSide));
+                copyTile(pixels.bits(slotAt(column, row)), pixels.bytesPerLine(), inScratch(column, row), line,
+                         QSize(tileSide, tileSide));
             else
-                fillTile(inScratch(column, row), scratch.bytesPerLine(), QSize(tileSide, tileSide));
+                fillTile(inScratch(column, row), line, QSize(tileSide, tileSide));
         });
-        {
-            QPainter painter(&scratch);
-            painter.translate(-origin);
-            const QRect covered(origin, QSize(band.width() / tileSide, band.height() / tileSide) * Tiles::side);
-            for (const Mark &mark : marks)
-                if (mark.area.intersects(covered))
-                    paint(painter, mark);
-        }
-        bool held = true;
+        painter.resetTransform();
+        painter.translate(-origin);
+        const QRect covered(origin, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
+        for (const Mark &mark : marks)
+            if (mark.area.intersects(covered))
+                paint(painter, mark);
         tiles.visitPending(top, bottom, [&](int column, int row, bool) {
             int &slot = slotAt(column, row);
             if (slot >= 0 && pixels.isShared(slot)) {
@@ -248,13 +269,14 @@ bool Canvas::renderTiles()
             held = held && slot >= 0;
             // Past the surface's edge too: fit() cuts that off, should the surface grow.
             if (held)
-                copyTile(inScratch(column, row), scratch.bytesPerLine(), pixels.bits(slot), pixels.bytesPerLine(),
+                copyTile(inScratch(column, row), line, pixels.bits(slot), pixels.bytesPerLine(),
                          QSize(tileSide, tileSide));
         });
-        if (!held)
-            return false;
     }
-    return true;
+    painter.end();
+    if (scratch.sizeInBytes() > largestKeptScratch)
+        scratch = QImage();
+    return held;
 }
 
 void Canvas::releaseSlots()

@@ -137,6 +137,7 @@ private:
     void ownTile(int column, int row);
     // A run of tiles held apart, put side by side to reach the screen in one copy.
     QImage sideBySide;
+    QImage scratch; // where bands of tiles are drawn on
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;

@@ -49,6 +49,7 @@ void Canvas::fit(bool keepDrawing)
     // screen; a drawing not kept must go from where it was shown.
     if (ratio != fittedRatio) {
         fittedRatio = ratio;
+        scratch = QImage();
         pixels.setSide(drawable ? int(std::ceil(Tiles::side * ratio)) : Tiles::side);
         update();
     } else if (kept.isNull()) {
