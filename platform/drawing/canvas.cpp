@@ -31,21 +31,29 @@ Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
     setAttribute(Qt::WA_StaticContents);
 }
 
+// A round dot width pixels across, row by row: the painter's own small
+// ellipses come out a pixel or two short. Gives each row's first and last pixel.
+template <typename Row>
+static void dotRows(int width, Row visit)
+{
+    const double radius = width / 2.0;
+    for (int row = 0; row < width; ++row) {
+        const double dy = row + 0.5 - radius;
+        const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
+        const int first = int(std::ceil(radius - half - 0.5));
+        visit(row, first, width - 1 - first);
+    }
+}
+
 void Canvas::paint(QPainter &painter, const Mark &mark)
 {
     const QColor ink = QColor::fromRgb(mark.ink);
     switch (mark.kind) {
     case Mark::Dot: {
-        // A round dot width pixels across, row by row: the painter's own small
-        // ellipses come out a pixel or two short.
-        const int width = mark.width, left = int(mark.from.x()), top = int(mark.from.y());
-        const double radius = width / 2.0;
-        for (int row = 0; row < width; ++row) {
-            const double dy = row + 0.5 - radius;
-            const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
-            const int first = int(std::ceil(radius - half - 0.5)), last = width - 1 - first;
+        const int left = int(mark.from.x()), top = int(mark.from.y());
+        dotRows(mark.width, [&](int row, int first, int last) {
             painter.fillRect(left + first, top + row, last - first + 1, 1, ink);
-        }
+        });
         break;
     }
     case Mark::Line:
@@ -241,7 +249,12 @@ bool Canvas::renderTiles()
         });
         if (last < 0)
             continue;
-        const QPoint origin(first * Tiles::side, top * Tiles::side);
+        const QRect covered(QPoint(first, top) * Tiles::side, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
+        if (dotsOnly(covered)) {
+            held = writeDots(top, bottom);
+            continue;
+        }
+        const QPoint origin = covered.topLeft();
         const auto inScratch = [&](int column, int row) {
             return bits + qsizetype(row - top) * tileSide * line + qsizetype(column - first) * tileSide * 4;
         };
@@ -254,7 +267,6 @@ bool Canvas::renderTiles()
         });
         painter.resetTransform();
         painter.translate(-origin);
-        const QRect covered(origin, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
         for (const Mark &mark : marks)
             if (mark.area.intersects(covered))
                 paint(painter, mark);
@@ -276,6 +288,59 @@ bool Canvas::renderTiles()
     painter.end();
     if (scratch.sizeInBytes() > largestKeptScratch)
         scratch = QImage();
+    return held;
+}
+
+bool Canvas::dotsOnly(const QRect &area) const
+{
+    if (fittedRatio != std::floor(fittedRatio))
+        return false;
+    for (const Mark &mark : marks)
+        if (mark.kind != Mark::Dot && mark.area.intersects(area))
+            return false;
+    return true;
+}
+
+// Each pending tile of the rows gets a slot of its own, and the dots that
+// meet it are filled in row by row, as the painter fills them.
+bool Canvas::writeDots(int firstRow, int lastRow)
+{
+    const int ratio = int(fittedRatio), tileSide = pixels.deviceSide();
+    const qsizetype line = pixels.bytesPerLine();
+    bool held = true;
+    tiles.visitPending(firstRow, lastRow, [&](int column, int row, bool drawn) {
+        int &slot = slotAt(column, row);
+        if (!held)
+            return;
+        if (!drawn || pixels.isShared(slot)) {
+            const int own = pixels.take();
+            held = own >= 0;
+            if (!held)
+                return;
+            if (drawn)
+                copyTile(pixels.bits(slot), line, pixels.bits(own), line, QSize(tileSide, tileSide));
+            else
+                fillTile(pixels.bits(own), line, QSize(tileSide, tileSide));
+            if (slot >= 0)
+                pixels.release(slot);
+            slot = own;
+        }
+        uchar *const bits = pixels.bits(slot);
+        // The whole tile, past the surface's edge too, as a band is painted.
+        const QRect tile(column * Tiles::side, row * Tiles::side, Tiles::side, Tiles::side);
+        for (const Mark &mark : marks) {
+            if (!mark.area.intersects(tile))
+                continue;
+            const int left = int(mark.from.x()), top = int(mark.from.y());
+            dotRows(mark.width, [&](int y, int first, int last) {
+                const QRect part = QRect(left + first, top + y, last - first + 1, 1) & tile;
+                for (int k = 0; !part.isEmpty() && k < ratio; ++k)
+                    std::fill_n(reinterpret_cast<quint32 *>(bits + qsizetype((part.top() - tile.top()) * ratio + k) * line)
+                                    + (part.left() - tile.left()) * ratio,
+                                part.width() * ratio, quint32(mark.ink));
+            });
+        }
+    });
     return held;
 }
 
