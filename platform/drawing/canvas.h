@@ -139,8 +139,6 @@ private:
     static constexpr int fromReused = -2;
     // Copies a tile's pixels from its slot or the reused drawing into the image.
     void ownTile(int column, int row);
-    // A run of tiles held apart, put side by side to reach the screen in one copy.
-    QImage sideBySide;
     QImage scratch; // where bands of tiles are drawn on
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover

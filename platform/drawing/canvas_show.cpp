@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <cmath>
 
 namespace platform {
 
@@ -30,6 +29,8 @@ void Canvas::paintEvent(QPaintEvent *event)
         showPart(screen, area & rect());
 }
 
+// The part may run on over the tiles right of this one that lie beside it
+// in its block, or in the image that holds it.
 void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
 {
     const qreal ratio = fittedRatio;
@@ -46,9 +47,10 @@ void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
                              QSizeF(part.size()) * ratio));
 }
 
+// Each run of drawn tiles that lie side by side where they are kept reaches
+// the screen in one copy: each copy costs far more than its pixels.
 void Canvas::showPart(QPainter &screen, const QRect &area)
 {
-    const qreal ratio = fittedRatio;
     tiles.cover(area, [&](const QRect &part, bool drawn) {
         if (!drawn) {
             screen.fillRect(part, background);
@@ -56,41 +58,12 @@ void Canvas::showPart(QPainter &screen, const QRect &area)
         }
         const int row = part.top() / Tiles::side, last = part.right() / Tiles::side;
         for (int column = part.left() / Tiles::side; column <= last; ++column) {
-            const int slot = slotAt(column, row), first = column;
-            if (slot < 0) {
-                // A run of tiles that the image of the whole drawing holds, or that of the reused one.
-                while (column < last && slotAt(column + 1, row) == slot)
-                    ++column;
-            } else {
-                while (column < last && slotAt(column + 1, row) >= 0)
-                    ++column;
-            }
-            const QRect run = part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side,
-                                           part.height());
-            if (slot < 0 || column == first) {
-                drawTile(screen, run, first, row);
-                continue;
-            }
-            // Tiles held apart, side by side in one row of pixels: each copy
-            // to the screen costs far more than its pixels.
-            const int side = pixels.deviceSide();
-            const int top = int(std::floor((run.top() - row * Tiles::side) * ratio));
-            const int height = std::min(side, int(std::ceil((run.bottom() + 1 - row * Tiles::side) * ratio))) - top;
-            const QSize needed((column - first + 1) * side, height);
-            if (sideBySide.width() < needed.width() || sideBySide.height() < needed.height())
-                sideBySide = QImage(needed.expandedTo(sideBySide.size()), QImage::Format_RGB32);
-            if (sideBySide.isNull()) {
-                for (int k = first; k <= column; ++k)
-                    drawTile(screen, run & tiles.tileRect(k, row), k, row);
-                continue;
-            }
-            for (int k = first; k <= column; ++k)
-                copyTile(pixels.bits(slotAt(k, row)) + qsizetype(top) * pixels.bytesPerLine(), pixels.bytesPerLine(),
-                         sideBySide.scanLine(0) + qsizetype(k - first) * side * 4, sideBySide.bytesPerLine(),
-                         QSize(side, height));
-            screen.drawImage(run, sideBySide,
-                             QRectF(QPointF((run.left() - first * Tiles::side) * ratio, (run.top() - row * Tiles::side) * ratio - top),
-                                    QSizeF(run.size()) * ratio));
+            const int first = column;
+            const auto beside = [&](int slot, int next) { return slot < 0 ? next == slot : pixels.adjacent(slot, next); };
+            while (column < last && beside(slotAt(column, row), slotAt(column + 1, row)))
+                ++column;
+            drawTile(screen, part & QRect(first * Tiles::side, part.top(), (column - first + 1) * Tiles::side, part.height()),
+                     first, row);
         }
     });
 }

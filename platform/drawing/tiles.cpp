@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform {
 
@@ -215,13 +216,16 @@ int TilePixels::take()
         if (reused == blocks.end())
             reused = blocks.insert(blocks.end(), Block{nullptr, {}, 0});
         reused->memory = static_cast<uchar *>(memory);
-        reused->image = QImage(reused->memory, sidePixels, sidePixels * perBlock, bytesPerLine(), QImage::Format_RGB32);
+        reused->image = QImage(reused->memory, sidePixels * perBlock, sidePixels, bytesPerLine(), QImage::Format_RGB32);
         reused->used = 0;
         const int first = int(reused - blocks.begin()) * perBlock;
         references.resize(std::max(references.size(), size_t(first + perBlock)), 0);
-        for (int slot = first + perBlock - 1; slot >= first; --slot)
+        for (int slot = first; slot < first + perBlock; ++slot) {
             freeSlots.push_back(slot);
+            std::push_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
+        }
     }
+    std::pop_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
     const int slot = freeSlots.back();
     freeSlots.pop_back();
     references[size_t(slot)] = 1;
@@ -235,16 +239,17 @@ void TilePixels::release(int slot)
         return;
     --blocks[size_t(slot / perBlock)].used;
     freeSlots.push_back(slot);
+    std::push_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
 }
 
 uchar *TilePixels::bits(int slot)
 {
-    return blocks[size_t(slot / perBlock)].memory + size_t(slot % perBlock) * size_t(sidePixels) * size_t(bytesPerLine());
+    return blocks[size_t(slot / perBlock)].memory + size_t(slot % perBlock) * size_t(sidePixels) * 4;
 }
 
 const QImage &TilePixels::image(int slot, QRect *source) const
 {
-    *source = QRect(0, (slot % perBlock) * sidePixels, sidePixels, sidePixels);
+    *source = QRect((slot % perBlock) * sidePixels, 0, sidePixels, sidePixels);
     return blocks[size_t(slot / perBlock)].image;
 }
 
@@ -256,10 +261,12 @@ void TilePixels::trim()
             drop(block);
             dropped = true;
         }
-    if (dropped)
-        freeSlots.erase(std::remove_if(freeSlots.begin(), freeSlots.end(),
-                                  [this](int slot) { return !blocks[size_t(slot / perBlock)].memory; }),
-                   freeSlots.end());
+    if (!dropped)
+        return;
+    freeSlots.erase(std::remove_if(freeSlots.begin(), freeSlots.end(),
+                                   [this](int slot) { return !blocks[size_t(slot / perBlock)].memory; }),
+                    freeSlots.end());
+    std::make_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
 }
 
 } // namespace platform

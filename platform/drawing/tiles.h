@@ -99,8 +99,10 @@ void Tiles::visitPending(int firstRow, int lastRow, Visit visit) const
 }
 
 // The pixels of drawn tiles, each a square of tiles' side times the device
-// pixel ratio, in blocks of memory mapped from the system, which go back to
-// it once all their tiles are free: a chart keeps only the tiles it draws.
+// pixel ratio, side by side in blocks of memory mapped from the system,
+// which go back to it once all their tiles are free: a chart keeps only the
+// tiles it draws. Free tiles are taken lowest first, so that tiles drawn
+// along a row lie side by side and reach the screen in one copy.
 // A tile may be shared, as a kept drawing and the surface that shows it do.
 class TilePixels
 {
@@ -119,7 +121,9 @@ public:
     void release(int slot);
     bool isShared(int slot) const { return references[size_t(slot)] > 1; }
     uchar *bits(int slot);
-    qsizetype bytesPerLine() const { return qsizetype(sidePixels) * 4; }
+    qsizetype bytesPerLine() const { return qsizetype(sidePixels) * 4 * perBlock; }
+    // Whether the second tile lies just right of the first in one block.
+    bool adjacent(int slot, int next) const { return next == slot + 1 && next % perBlock != 0; }
     // An image of the block that holds the tile, and where in it the tile lies.
     const QImage &image(int slot, QRect *source) const;
     // Gives every block whose tiles are all free back to the system.
@@ -133,13 +137,13 @@ private:
         QImage image;
         int used;
     };
-    size_t blockBytes() const { return size_t(perBlock) * size_t(bytesPerLine()) * size_t(sidePixels); }
+    size_t blockBytes() const { return size_t(bytesPerLine()) * size_t(sidePixels); }
     void drop(Block &block);
 
     int sidePixels = Tiles::side;
     std::vector<Block> blocks; // a null memory marks a block given back
     std::vector<unsigned short> references;
-    std::vector<int> freeSlots;
+    std::vector<int> freeSlots; // a heap, lowest on top
 };
 
 } // namespace platform
