@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace platform {
 
@@ -229,16 +230,25 @@ bool Canvas::renderTiles()
 {
     const int tileSide = pixels.deviceSide();
     const QRect pending = tiles.pendingRows();
-    const QSize needed(pending.width() * tileSide, bandRows * tileSide);
-    if (scratch.width() < needed.width() || scratch.height() < needed.height()) {
-        scratch = QImage(needed.expandedTo(scratch.size()), QImage::Format_RGB32);
-        if (scratch.isNull())
-            return false;
-        scratch.setDevicePixelRatio(fittedRatio);
-    }
-    uchar *const bits = scratch.bits();
-    const qsizetype line = scratch.bytesPerLine();
-    QPainter painter(&scratch);
+    // Made once a band wants it: dots alone need none.
+    std::optional<QPainter> painter;
+    uchar *bits = nullptr;
+    qsizetype line = 0;
+    const auto paintable = [&] {
+        if (painter)
+            return true;
+        const QSize needed(pending.width() * tileSide, bandRows * tileSide);
+        if (scratch.width() < needed.width() || scratch.height() < needed.height()) {
+            scratch = QImage(needed.expandedTo(scratch.size()), QImage::Format_RGB32);
+            if (scratch.isNull())
+                return false;
+            scratch.setDevicePixelRatio(fittedRatio);
+        }
+        bits = scratch.bits();
+        line = scratch.bytesPerLine();
+        painter.emplace(&scratch);
+        return true;
+    };
     bool held = true;
     for (int top = pending.top(); held && top <= pending.bottom(); top += bandRows) {
         const int bottom = std::min(top + bandRows - 1, pending.bottom());
@@ -250,10 +260,16 @@ bool Canvas::renderTiles()
         if (last < 0)
             continue;
         const QRect covered(QPoint(first, top) * Tiles::side, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
-        if (dotsOnly(covered)) {
+        met.clear();
+        for (const Mark &mark : marks)
+            if (mark.area.intersects(covered))
+                met.push_back(&mark);
+        if (dotsOnly()) {
             held = writeDots(top, bottom);
             continue;
         }
+        if (!paintable())
+            return false;
         const QPoint origin = covered.topLeft();
         const auto inScratch = [&](int column, int row) {
             return bits + qsizetype(row - top) * tileSide * line + qsizetype(column - first) * tileSide * 4;
@@ -265,11 +281,10 @@ bool Canvas::renderTiles()
             else
                 fillTile(inScratch(column, row), line, QSize(tileSide, tileSide));
         });
-        painter.resetTransform();
-        painter.translate(-origin);
-        for (const Mark &mark : marks)
-            if (mark.area.intersects(covered))
-                paint(painter, mark);
+        painter->resetTransform();
+        painter->translate(-origin);
+        for (const Mark *mark : met)
+            paint(*painter, *mark);
         tiles.visitPending(top, bottom, [&](int column, int row, bool) {
             int &slot = slotAt(column, row);
             if (slot >= 0 && pixels.isShared(slot)) {
@@ -285,20 +300,16 @@ bool Canvas::renderTiles()
                          QSize(tileSide, tileSide));
         });
     }
-    painter.end();
+    painter.reset();
     if (scratch.sizeInBytes() > largestKeptScratch)
         scratch = QImage();
     return held;
 }
 
-bool Canvas::dotsOnly(const QRect &area) const
+bool Canvas::dotsOnly() const
 {
-    if (fittedRatio != std::floor(fittedRatio))
-        return false;
-    for (const Mark &mark : marks)
-        if (mark.kind != Mark::Dot && mark.area.intersects(area))
-            return false;
-    return true;
+    return fittedRatio == std::floor(fittedRatio)
+           && std::all_of(met.begin(), met.end(), [](const Mark *mark) { return mark->kind == Mark::Dot; });
 }
 
 // Each pending tile of the rows gets a slot of its own, and the dots that
@@ -328,7 +339,8 @@ bool Canvas::writeDots(int firstRow, int lastRow)
         uchar *const bits = pixels.bits(slot);
         // The whole tile, past the surface's edge too, as a band is painted.
         const QRect tile(column * Tiles::side, row * Tiles::side, Tiles::side, Tiles::side);
-        for (const Mark &mark : marks) {
+        for (const Mark *dot : met) {
+            const Mark &mark = *dot;
             if (!mark.area.intersects(tile))
                 continue;
             const int left = int(mark.from.x()), top = int(mark.from.y());

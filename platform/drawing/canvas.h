@@ -87,10 +87,12 @@ private:
     // Each gives false where an image it needs cannot be made.
     bool renderWhole();
     bool renderTiles();
-    // Whether only dots meet the area, at a whole number of device pixels to a
-    // pixel, and then the dots filled straight into the tiles of these rows.
-    bool dotsOnly(const QRect &area) const;
+    // Whether the marks that meet a band are dots alone, at a whole number of
+    // device pixels to a pixel, and then those dots filled straight into the
+    // band's tiles of these rows.
+    bool dotsOnly() const;
     bool writeDots(int firstRow, int lastRow);
+    std::vector<const Mark *> met; // the marks that meet the band being drawn
     // Where the pixels cannot be had, the drawing is dropped: the canvas
     // shows its background, as Qt's own widgets show nothing then.
     void dropDrawing();
