@@ -10,6 +10,7 @@
 # BENCH_ARGS (passed to each run, default a short minimum time per case).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh libbenchmark-dev xvfb xauth x11-utils
 new=${1:-build-bench}/bench/bench-handlers
 base=${2:+$2/bench/bench-handlers}
 runs=${RUNS:-3}
