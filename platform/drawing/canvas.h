@@ -12,6 +12,8 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,19 @@ private:
         std::optional<Printed> printed;
     };
     static void paint(QPainter &painter, const Mark &mark);
+    // A round dot width pixels across, row by row: the painter's own small
+    // ellipses come out a pixel or two short. Gives each row's first and last pixel.
+    template <typename Row>
+    static void dotRows(int width, Row visit)
+    {
+        const double radius = width / 2.0;
+        for (int row = 0; row < width; ++row) {
+            const double dy = row + 0.5 - radius;
+            const double half = std::sqrt(std::max(radius * radius - dy * dy, 0.0));
+            const int first = int(std::ceil(radius - half - 0.5));
+            visit(row, first, width - 1 - first);
+        }
+    }
     void add(Mark mark);
     // Paints every kept mark, in order, onto the kept pixels: into the image
     // of the whole drawing if it is kept so, unless asked for tiles.
