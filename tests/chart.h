@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <string>
 
 // Shows the window with the client size given in pixels and waits for its layout.
 inline void showAt(Form1 &form, int width, int height)
@@ -85,6 +86,13 @@ bool anyPixelBetween(const QImage &image, QPoint a, QPoint b, Test test)
 inline bool inkBetween(const QImage &image, QPoint a, QPoint b, QRgb background = 0xFFFFFF)
 {
     return anyPixelBetween(image, a, b, [&](QRgb rgb) { return rgb != (background & 0xFFFFFF); });
+}
+
+// What Label2 shows when a series ends.
+inline std::string scoreLine(int correct, int errors)
+{
+    return "Правильных ответов  " + std::to_string(correct) + ".  Ошибок  " + std::to_string(errors)
+           + "    Нажмите надпись 'Проверка'";
 }
 
 inline void click(const platform::Control &control)

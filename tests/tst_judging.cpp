@@ -6,15 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string scoreLine(int correct, int errors)
-{
-    return "Правильных ответов  " + std::to_string(correct) + ".  Ошибок  " + std::to_string(errors)
-           + "    Нажмите надпись 'Проверка'";
-}
-} // namespace
-
 class JudgingTest : public QObject
 {
     Q_OBJECT

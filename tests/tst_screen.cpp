@@ -2,6 +2,7 @@
 // What reaches the screen after each step of a pupil, with the mouse and from the keyboard.
 
 #include "chart.h"
+#include "touch.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -56,6 +57,25 @@ void take(TestForm &form, const QString &step)
     else if (step == "MAX") form.Command6_Click();
     else if (words[0] == "press") pressChart(form, number(1), number(2));
     else if (words[0] == "right") pressChart(form, number(1), number(2), Qt::RightButton);
+    // By touch or pen: a tap or a long press on a chart place, or a tap on a control.
+    else if (words[0] == "tap" || words[0] == "hold" || words[0] == "pen") {
+        const bool pen = words[0] == "pen", hold = words[0] == "hold" || words.value(1) == "hold";
+        const QStringList rest = words.mid(pen && hold ? 2 : 1);
+        bool place = false;
+        rest.value(0).toDouble(&place);
+        QWidget *chart = form.Picture1.widget();
+        if (!place)
+            pen ? penTap(namedControl(form, rest.join(u' '))) : tap(namedControl(form, rest.join(u' ')));
+        else if (const QPoint at = chartPixel(form, rest[0].toDouble(), rest[1].toDouble()); hold)
+            pen ? penHold(chart, at) : touchHold(chart, at);
+        else
+            pen ? penTap(chart, at) : tap(chart, at);
+    } else if (words[0] == "slide") {
+        QWidget *chart = form.Picture1.widget();
+        touchDown(chart, chartPixel(form, number(1), number(2)));
+        touchMove(chart, chartPixel(form, (number(1) + number(3)) / 2, (number(2) + number(4)) / 2));
+        touchUp(chart, chartPixel(form, number(3), number(4)));
+    }
     else if (words[0] == "resize") form.Me.widget()->resize(int(number(1)), int(number(2)));
     // Into the chart from its neighbours in the tab order, or out of it.
     else if (step == "Tab in") {
@@ -125,6 +145,13 @@ void ScreenTest::everyStepReachesTheScreen_data()
         << QStringList{"Массив2", "press 10 10", "Помощь Линии", "right 0 0", "Проверка", "MIN", "resize 1237 709",
                        "Массив1", "Помощь Линии", "press -60 20", "resize 911 587", "Точки"};
     QTest::newRow("printing, an odd narrow window") << QSize(517, 703) << printing;
+    QTest::newRow("by touch") << chart600
+        << QStringList{"tap Массив1", "tap 20 20", "one-dimensional", "slide -60 40 -20 -80", "hold 0 0", "tap Проверка",
+                       "tap MIN", "tap MAX", "tap Помощь Линии", "tap Очистить", "tap Точки", "tap Массив2",
+                       "tap 10 10", "slide 10 10 90 -90", "hold -50 50", "tap Проверка", "tap MAX"};
+    QTest::newRow("by pen") << chart600
+        << QStringList{"pen Массив2", "pen 20 20", "two-dimensional", "pen hold 0 0", "pen Проверка", "pen MIN",
+                       "pen Помощь Линии", "pen Очистить", "pen Точки", "pen Массив1", "pen -40 -80", "pen hold 5 5"};
 }
 
 // After each step the screen shows what a full redraw of the state shows:
@@ -200,6 +227,10 @@ void ScreenTest::ringShowsOnlyAfterKeys_data()
     QTest::newRow("the focus leaves") << QStringList{"Tab in", "Right", "Tab out"} << 2 << false;
     QTest::newRow("and comes back") << QStringList{"Tab in", "Right", "Tab out", "Shift+Tab in"} << 2 << true;
     QTest::newRow("the mouse alone") << QStringList{"press 30 30", "press -80 -80"} << 1 << false;
+    QTest::newRow("keys, then a tap") << QStringList{"Tab in", "Right", "tap 30 30"} << 2 << false;
+    QTest::newRow("keys, then a long press") << QStringList{"Tab in", "Right", "hold 30 30"} << 2 << false;
+    QTest::newRow("keys, then the pen") << QStringList{"Tab in", "Right", "pen 30 30"} << 2 << false;
+    QTest::newRow("a tap, then a key") << QStringList{"tap 30 30", "Right", "Right"} << 3 << true;
 }
 
 // The ring round the cursor's point shows once a key is used on the chart,

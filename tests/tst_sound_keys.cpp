@@ -2,12 +2,12 @@
 // The chart's sound keys in the window, with no sound server to hear them.
 
 #include "chart.h"
+#include "sound_libraries.h"
 #include "platform/access/accessibility.h"
 #include "platform/chart_box/chart_box.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QtGui/private/qguiapplication_p.h>
@@ -23,20 +23,6 @@ void capture(QAccessibleEvent *event)
     QAccessibleInterface *iface = event->accessibleInterface();
     if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
         said << iface->text(QAccessible::Name);
-}
-
-// The sound libraries this process has mapped.
-QStringList soundLibraries()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {QStringLiteral("unreadable")};
-    QStringList found;
-    for (const QByteArray &line : maps.readAll().split('\n'))
-        for (const char *name : {"/minmax-trainer-sound.so", "/libpulse.so"})
-            if (line.contains(name) && !found.contains(QLatin1String(name)))
-                found << QLatin1String(name);
-    return found;
 }
 
 struct Key

@@ -3,6 +3,7 @@
 
 #include "platform/chart_box/chart_box.h"
 #include "platform/chart_box/chart_accessible.h"
+#include "platform/chart_box/chart_touch.h"
 
 #include "platform/chart_box/letter_key.h"
 
@@ -59,6 +60,7 @@ PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, p
     // A chart box never goes without its points' accessible objects: the
     // focus it tells of is one of them.
     installChartAccessible();
+    new ChartTouch(this);
 }
 
 void PictureWidget::setPoints(std::vector<ChartPoint> points)
@@ -144,15 +146,23 @@ void PictureWidget::showFocusMark(bool shown)
 
 void PictureWidget::mousePressEvent(QMouseEvent *event)
 {
+    // A touch or a pen presses through its own events; Qt's mouse presses
+    // made from them would press a second time.
+    if (event->source() != Qt::MouseEventNotSynthesized)
+        return;
+    pointerPress(event->button() == Qt::LeftButton    ? 1
+                 : event->button() == Qt::RightButton ? 2
+                 : event->button() == Qt::MiddleButton ? 4
+                                                       : 8,
+                 event->modifiers(), event->position());
+}
+
+void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at)
+{
     showFocusMark(false);
-    const std::int16_t button = event->button() == Qt::LeftButton    ? 1
-                                : event->button() == Qt::RightButton ? 2
-                                : event->button() == Qt::MiddleButton ? 4
-                                                                      : 8;
-    const Qt::KeyboardModifiers keys = event->modifiers();
     const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
                                             | (keys & Qt::AltModifier ? 4 : 0));
-    emit pressed(button, shift, event->position());
+    emit pressed(button, shift, at);
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent *event)

@@ -53,6 +53,8 @@ public:
     // keys or assistive technology; a second one in the same press follows
     // the first. The mouse hears nothing.
     void hear(sound::Earcon verdict);
+    // Presses at a logical pixel as the mouse does, with the keys held then.
+    void pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at);
 
 signals:
     // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
