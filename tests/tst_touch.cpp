@@ -90,6 +90,30 @@ Seen seen(TestForm &form)
     return now;
 }
 
+// The window shown with the one-dimensional exercise of the chart tests.
+QWidget *oneDimensionalChart(TestForm &form)
+{
+    showChart600(form);
+    oneDimensional(form);
+    return chartOf(form);
+}
+
+// A finger or the pen's tip.
+void land(By by, QWidget *chart, QPoint at)
+{
+    by == By::touch ? touchDown(chart, at) : penAt(chart, at, Qt::LeftButton);
+}
+
+void moveTo(By by, QWidget *chart, QPoint at)
+{
+    by == By::touch ? touchMove(chart, at) : penAt(chart, at, Qt::LeftButton);
+}
+
+void lift(By by, QWidget *chart, QPoint at)
+{
+    by == By::touch ? touchUp(chart, at) : penAt(chart, at, Qt::NoButton);
+}
+
 // The chart's presses, counted.
 int judged(const Form1 &form)
 {
@@ -212,23 +236,21 @@ void TouchTest::aLiftPressesOnceWhereItLifts()
     QFETCH(bool, rests);
     QFETCH(bool, accepted);
     TestForm form;
-    showChart600(form);
-    oneDimensional(form);
-    QWidget *chart = chartOf(form);
+    QWidget *chart = oneDimensionalChart(form);
     const QImage before = chartImage(form);
-    const QPoint on = minPixel(form), lift = on + path.last();
-    by == By::touch ? touchDown(chart, on + path[0]) : penAt(chart, on + path[0], Qt::LeftButton);
+    const QPoint on = minPixel(form), liftAt = on + path.last();
+    land(by, chart, on + path[0]);
     for (const QPoint &step : path.mid(1))
-        by == By::touch ? touchMove(chart, on + step) : penAt(chart, on + step, Qt::LeftButton);
+        moveTo(by, chart, on + step);
     if (rests)
         QTest::qWait(holdTime());
     QCOMPARE(judged(form), 0);
     QCOMPARE(chartImage(form), before);
-    by == By::touch ? touchUp(chart, lift) : penAt(chart, lift, Qt::NoButton);
+    lift(by, chart, liftAt);
     QCOMPARE(form.Label2.caption(), std::string(accepted ? "Верно" : "Ошибка"));
     QCOMPARE(form.correct, accepted ? 1.0 : 0.0);
     QCOMPARE(form.errors, Integer(accepted ? 0 : 1));
-    QCOMPARE(chartImage(form).pixel(lift) & 0xFFFFFF, accepted ? red : blue);
+    QCOMPARE(chartImage(form).pixel(liftAt) & 0xFFFFFF, accepted ? red : blue);
     QCOMPARE(form.Image1.isVisible(), accepted);
     QVERIFY(!form.Label3.isVisible());
     QTest::qWait(holdTime());
@@ -269,15 +291,15 @@ void TouchTest::aLongPressIsTheRightButton()
     if (correct)
         by == By::touch ? tap(chart, maxPixel(form)) : penTap(chart, maxPixel(form));
     const QImage before = chartImage(form);
-    by == By::touch ? touchDown(chart, on + path[0]) : penAt(chart, on + path[0], Qt::LeftButton);
+    land(by, chart, on + path[0]);
     QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() / 2);
     QVERIFY(!form.Label3.isVisible());
     for (const QPoint &step : path.mid(1))
-        by == By::touch ? touchMove(chart, on + step) : penAt(chart, on + step, Qt::LeftButton);
+        moveTo(by, chart, on + step);
     QTRY_VERIFY(form.Label3.isVisible());
     QCOMPARE(form.Label2.caption(), scoreLine(correct, 0));
     QCOMPARE(chartImage(form), before);
-    by == By::touch ? touchUp(chart, on + path.last()) : penAt(chart, on + path.last(), Qt::NoButton);
+    lift(by, chart, on + path.last());
     QCOMPARE(form.Label2.caption(), scoreLine(correct, 0));
     QCOMPARE(judged(form), correct);
     QCOMPARE(chartImage(form), before);
@@ -298,18 +320,16 @@ void TouchTest::aTouchOffTheChartPressesNothing()
     QFETCH(By, by);
     QFETCH(bool, cancelled);
     TestForm form;
-    showChart600(form);
-    oneDimensional(form);
-    QWidget *chart = chartOf(form);
+    QWidget *chart = oneDimensionalChart(form);
     const QImage before = chartImage(form);
     const QPoint on = minPixel(form), off(chart->width() + 30, on.y());
-    by == By::touch ? touchDown(chart, on) : penAt(chart, on, Qt::LeftButton);
+    land(by, chart, on);
     if (cancelled) {
         QWindowSystemInterface::handleTouchCancelEvent(chart->window()->windowHandle(), touchScreen());
         QCoreApplication::processEvents();
     } else {
-        by == By::touch ? touchMove(chart, off) : penAt(chart, off, Qt::LeftButton);
-        by == By::touch ? touchUp(chart, off) : penAt(chart, off, Qt::NoButton);
+        moveTo(by, chart, off);
+        lift(by, chart, off);
     }
     QTest::qWait(holdTime());
     QCOMPARE(judged(form), 0);
@@ -344,9 +364,7 @@ void TouchTest::severalFingersPressOnce()
     QFETCH(int, errors);
     QFETCH(bool, score);
     TestForm form;
-    showChart600(form);
-    oneDimensional(form);
-    QWidget *chart = chartOf(form);
+    QWidget *chart = oneDimensionalChart(form);
     const auto place = [&](const QString &name) {
         return name == "min" ? minPixel(form) : name == "max" ? maxPixel(form) : minPixel(form) + QPoint(0, -60);
     };
@@ -392,9 +410,7 @@ void TouchTest::penBarrelIsTheRightButton()
 {
     QFETCH(QList<int>, buttons);
     TestForm form;
-    showChart600(form);
-    oneDimensional(form);
-    QWidget *chart = chartOf(form);
+    QWidget *chart = oneDimensionalChart(form);
     const QImage before = chartImage(form);
     bool barrel = false;
     for (int held : buttons) {
