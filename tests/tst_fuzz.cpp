@@ -4,7 +4,7 @@
 // events, MINMAX_FUZZ_SEED where the seeds start; a failure names the seed
 // and the events that lead to it.
 
-#include "chart.h"
+#include "touch.h"
 
 #include <QAccessible>
 #include <QRandomGenerator>
@@ -42,6 +42,8 @@ public:
             return label3(form);
         if (kind < 58)
             return reader();
+        if (kind < 64)
+            return touch(form);
         return button(form);
     }
 
@@ -52,7 +54,7 @@ private:
     int pick(int n) { return int(random.bounded(n)); }
     double chance() { return random.generateDouble(); }
 
-    Event button(const Form1 &form)
+    Event button(const Form1 &form, bool byTouch = false)
     {
         const struct {
             const platform::Control *control;
@@ -64,7 +66,7 @@ private:
         if (!chosen.control->isVisible())
             return {QStringLiteral("(%1 hidden)").arg(chosen.name), [](Form1 &) {}};
         const platform::Control *control = chosen.control;
-        return {QString::fromUtf8(chosen.name), [control](Form1 &) { click(*control); }};
+        return {QString::fromUtf8(chosen.name), [control, byTouch](Form1 &) { byTouch ? tap(*control) : click(*control); }};
     }
 
     Event label3(const Form1 &form)
@@ -81,6 +83,51 @@ private:
         const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                            Qt::MiddleButton};
         const Qt::MouseButton button = buttons[pick(5)];
+        const QPointF p = place(form);
+        return {QStringLiteral("press %1 at %2,%3").arg(button).arg(p.x()).arg(p.y()), [p, button](Form1 &f) {
+                    QTest::mousePress(f.Picture1.widget(), button, {}, pixelInside(f, p));
+                    QTest::mouseRelease(f.Picture1.widget(), button, {}, pixelInside(f, p));
+                }};
+    }
+
+    // A finger or the pen on the chart, or a finger on a control.
+    Event touch(const Form1 &form)
+    {
+        static const char *const gestures[] = {"tap", "slide", "two fingers", "pen", "barrel", "hold"};
+        const int gesture = pick(int(std::size(gestures)) + 1);
+        if (gesture == int(std::size(gestures))) {
+            Event tapped = button(form, true);
+            tapped.name.prepend(QStringLiteral("tap "));
+            return tapped;
+        }
+        const QPointF p = place(form), from(chance() * 200 - 100, chance() * 200 - 100);
+        return {QStringLiteral("%1 at %2,%3").arg(gestures[gesture]).arg(p.x()).arg(p.y()), [=](Form1 &f) {
+                    QWidget *box = f.Picture1.widget();
+                    const QPoint at = pixelInside(f, p), start = pixelInside(f, from);
+                    switch (gesture) {
+                    case 0: tap(box, at); break;
+                    case 1:
+                        touchDown(box, start);
+                        touchMove(box, at);
+                        touchUp(box, at);
+                        break;
+                    case 2:
+                        Touch(box).down(at, 0).down(start, 1);
+                        Touch(box).up(at, 0).up(start, 1);
+                        break;
+                    case 3: penTap(box, at); break;
+                    case 4:
+                        penAt(box, at, Qt::RightButton);
+                        penAt(box, at, Qt::NoButton);
+                        break;
+                    default: touchHold(box, at);
+                    }
+                }};
+    }
+
+    // A place on the chart, often on or around an expected point or at an edge.
+    QPointF place(const Form1 &form)
+    {
         double x = chance() * 200 - 100, y = chance() * 200 - 100;
         const int where = pick(10);
         if (where < 4 && (form.oneDim == True || form.twoDim == True)) {
@@ -96,13 +143,14 @@ private:
             const double edges[] = {-100, 100, -99.9, 99.9, 0};
             (pick(2) ? x : y) = edges[pick(5)];
         }
-        return {QStringLiteral("press %1 at %2,%3").arg(button).arg(x).arg(y), [x, y, button](Form1 &f) {
-                    const QWidget *box = f.Picture1.widget();
-                    const QPoint at = chartPixel(f, x, y);
-                    const QPoint inside(qBound(0, at.x(), box->width() - 1), qBound(0, at.y(), box->height() - 1));
-                    QTest::mousePress(f.Picture1.widget(), button, {}, inside);
-                    QTest::mouseRelease(f.Picture1.widget(), button, {}, inside);
-                }};
+        return {x, y};
+    }
+
+    static QPoint pixelInside(const Form1 &f, QPointF p)
+    {
+        const QWidget *box = f.Picture1.widget();
+        const QPoint at = chartPixel(f, p.x(), p.y());
+        return {qBound(0, at.x(), box->width() - 1), qBound(0, at.y(), box->height() - 1)};
     }
 
     // A key on the chart box, as a pupil without a mouse presses it.
@@ -227,6 +275,8 @@ void FuzzTest::randomSequencesKeepTheInvariants()
     const int events = qEnvironmentVariableIsSet("MINMAX_FUZZ_EVENTS") ? qEnvironmentVariableIntValue("MINMAX_FUZZ_EVENTS") : 2000;
     const quint32 firstSeed = quint32(qEnvironmentVariableIntValue("MINMAX_FUZZ_SEED"));
     const int perSequence = 400;
+    // Long presses by touch, without long waits.
+    QGuiApplication::styleHints()->setMousePressAndHoldInterval(40);
     for (int done = 0, sequence = 0; done < events; ++sequence) {
         const quint32 seed = firstSeed + quint32(sequence);
         Fuzzer fuzzer(seed);
