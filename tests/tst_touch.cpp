@@ -69,8 +69,8 @@ struct Seen
     QImage chart, window;
 };
 
-// The window's image is taken without the buttons: a tap leaves the one
-// it pressed lit as the mouse does only while it stays over it.
+// The window's image is taken without the buttons: which of them looks lit
+// tells where the mouse or the finger was last, not what the exercise shows.
 Seen seen(TestForm &form)
 {
     Seen now{form.Label1.caption(),
