@@ -4,15 +4,21 @@
 sound server's null sink, and finds the chart's sounds in the recording.
 Run by scripts/sound-check.sh, which starts the servers.
 
-  sound-check.py check    checks; exits 1 with the reason on the first fault
+  sound-check.py check    checks; exits 1 when the program is at fault
   sound-check.py record   also writes docs/series.ogg and its spectrogram
+
+A fault of the harness itself (the server or the recorder gone, a tool that
+fails) exits 3 and says so.
 """
+import atexit
+import json
 import math
 import os
 import signal
 import subprocess
 import sys
 import time
+from fractions import Fraction
 
 import numpy as np
 import pyatspi
@@ -23,8 +29,16 @@ from atspi import find
 RATE = 48000
 PROGRAM = os.environ["PROGRAM"]
 SESSION = os.environ["SESSION"]
+SERVER = os.environ["SERVER"]
 # The AT-SPI library may drop DISPLAY from the environment: keep it for the tools.
 DISPLAY = os.environ["DISPLAY"]
+# From a key to its tone in the sink, at most. Through PipeWire a tone takes
+# one more process on its way (pipewire-pulse hands it to the graph) and waits
+# for quanta of 5.3 ms rather than PulseAudio's blocks of 1.2 ms: in 30 runs
+# in a row its worst key per run came 12.8 to 27.1 ms after the key against
+# PulseAudio's 6.6 to 12.9 ms, with every core busy 23.7 to 50.9 ms against
+# 11.0 to 29.3 ms (10 runs each).
+LATENCY_MS = {"pulseaudio": 50, "pipewire": 70}
 faults = []
 figures = []
 errors = {"pitch": [], "balance": []}
@@ -33,6 +47,26 @@ errors = {"pitch": [], "balance": []}
 def fail(message):
     print("FAIL:", message)
     sys.exit(1)
+
+
+def harness(message):
+    print("HARNESS FAULT, not the program's (%s): %s" % (SERVER, message))
+    sys.exit(3)
+
+
+def alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] not in "ZX"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
+def server_lives():
+    """The sound server's processes have all lived so far."""
+    gone = [pid for pid in map(int, os.environ["server_pids"].split()) if not alive(pid)]
+    if gone:
+        harness("the sound server ended by itself (process %s)" % gone)
 
 
 def check(ok, message):
@@ -88,10 +122,16 @@ class Recorder:
         deadline = time.monotonic() + 5
         while not os.path.exists(self.raw) or os.path.getsize(self.raw) < RATE // 5:
             if time.monotonic() > deadline:
-                fail("the null sink's monitor gives no samples")
+                server_lives()
+                harness("the null sink's monitor gives no samples")
             time.sleep(0.01)
 
     def stop(self):
+        server_lives()
+        for name, process in (("parec", self.parec), ("the silence's pacat", self.silence),
+                              ("the recording's stamper", self.stamper)):
+            if process.poll() is not None:
+                harness("%s stopped by itself (%s)" % (name, process.returncode))
         for process in (self.parec, self.silence):
             if process.poll() is None:
                 process.terminate()
@@ -182,6 +222,14 @@ def steady_from(audio, hz):
 
 
 def sink_block_ms():
+    if SERVER == "pipewire":
+        # PipeWire's sink reports no latency of its own: its graph runs in
+        # quanta of the least latency that a running node asks for.
+        dump = json.loads(subprocess.run(["pw-dump"], capture_output=True, text=True, timeout=10).stdout)
+        asked = [Fraction(o["info"]["props"]["node.latency"]) for o in dump
+                 if o.get("type", "").endswith(":Node") and o["info"].get("state") == "running"
+                 and "node.latency" in o["info"].get("props", {})]
+        return float(min(asked)) * 1000 if asked else 0.0
     info = subprocess.run(["pactl", "list", "sinks"], capture_output=True, text=True, timeout=10).stdout
     for line in info.splitlines():
         if line.strip().startswith("Latency:"):
@@ -196,16 +244,23 @@ def x11():
     return dict(os.environ, DISPLAY=DISPLAY)
 
 
+def xdotool(*args):
+    try:
+        subprocess.run(["xdotool", *args], check=True, timeout=10, env=x11())
+    except (subprocess.CalledProcessError, subprocess.TimeoutExpired) as e:
+        harness("xdotool %s: %s" % (" ".join(args), e))
+
+
 def key(name, wait=0.3):
     sent = time.monotonic()
-    subprocess.run(["xdotool", "key", "--delay", "0", name], check=True, timeout=10, env=x11())
+    xdotool("key", "--delay", "0", name)
     time.sleep(wait)
     return sent
 
 
 def click(box, button=1, wait=0.4):
     x, y = box
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True, timeout=10, env=x11())
+    xdotool("mousemove", str(x), str(y), "click", str(button))
     time.sleep(wait)
 
 
@@ -296,7 +351,7 @@ def child_of(pid):
         if found:
             return int(found[0])
         time.sleep(0.05)
-    fail("strace started no program")
+    harness("strace started no program")
 
 
 def loaded(pid):
@@ -317,9 +372,9 @@ def tones_follow(heard, expected, what, latencies=None, sent=None, length=None):
     """Each sound heard against the (value, x) expected, in order; each of
     the length given, if one is: whole, not in pieces."""
     tones = [h for h in heard if h[2] > 0]
+    listed = ["%.3f s %.0f ms %.1f Hz x %.0f" % (t, 1000 * d, hz, x) for t, d, hz, x, _ in heard]
     check(len(tones) == len(expected) and len(heard) == len(expected),
-          "%s: %d sounds, %d with a pitch, for %d points: %s" % (what, len(heard), len(tones), len(expected),
-                                                                 ["%.3f s %.0f ms %.1f Hz x %.0f" % h[:4] for h in heard]))
+          "%s: %d sounds, %d with a pitch, for %d points: %s" % (what, len(heard), len(tones), len(expected), listed))
     for k, ((t, duration, hz, x, peak), (value, place)) in enumerate(zip(tones, expected)):
         errors["pitch"].append(abs(hz / pitch(value) - 1))
         errors["balance"].append(abs(x - place))
@@ -381,7 +436,7 @@ def check_earcons(heard, expected, what):
 def key_at(code, wait=0.3):
     """A key by its place (its X key code), whatever the layout makes of it."""
     sent = time.monotonic()
-    subprocess.run(["xdotool", "key", "--delay", "0", str(code)], check=True, timeout=10, env=x11())
+    xdotool("key", "--delay", "0", str(code))
     time.sleep(wait)
     return sent
 
@@ -395,19 +450,40 @@ def score_shown(frame):
     return find(frame, lambda o: o.getRole() == pyatspi.ROLE_LABEL and o.name.startswith("Правильных")) is not None
 
 
+def stop_server():
+    """Ends what is left of the sound server, all its processes."""
+    pids = [int(p) for p in os.environ["server_pids"].split()]
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGCONT)
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    deadline = time.monotonic() + 3
+    while any(alive(pid) for pid in pids) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    for pid in pids:
+        if alive(pid):
+            os.kill(pid, signal.SIGKILL)
+
+
 def start_server(runtime):
-    """Starts the sound server again at the same place, as the harness did."""
+    """Starts the sound server again at the runtime directory given, as the
+    harness did; it is stopped again when this ends, whatever happens."""
+    stop_server()
     env = dict(os.environ, session=SESSION, XDG_RUNTIME_DIR=runtime, PULSE_SERVER="unix:%s/pulse/native" % runtime)
     os.makedirs(os.path.join(runtime, "pulse"), exist_ok=True)
-    started = subprocess.run(["bash", "-c", 'pids=(); start_pulse >&2 && echo "$pulse_pid"'], env=env,
-                             capture_output=True, text=True, timeout=30)
+    started = subprocess.run(["bash", "-c", 'pids=(); start_server >&2 && echo "$pulse_pid $server_pids"'], env=env,
+                             capture_output=True, text=True, timeout=60)
     if started.returncode != 0 or not started.stdout.strip():
-        fail("the sound server did not start again: %s" % started.stderr)
-    os.environ["PULSE_SERVER"] = env["PULSE_SERVER"]
+        harness("the sound server did not start again: %s" % started.stderr)
+    pulse, *others = started.stdout.split()
+    os.environ.update(PULSE_SERVER=env["PULSE_SERVER"], pulse_pid=pulse, server_pids=" ".join(others))
+    atexit.register(stop_server)
     info = subprocess.run(["pactl", "info"], capture_output=True, text=True, timeout=10)
     if info.returncode != 0:
-        fail("the sound server started again does not answer: %s" % info.stderr)
-    return int(started.stdout.split()[-1])
+        harness("the sound server started again does not answer: %s" % info.stderr)
+    return int(pulse)
 
 
 def main(mode):
@@ -642,7 +718,8 @@ def main(mode):
     if cut:
         figures.append("with a tone playing, from the key to the new tone's steady pitch (past the old one's 5 ms fade "
                        "and its own attack): %.1f ms" % (1000 * cut[0]))
-    timed(np.max(late) + block + 1000 * recorder.spread[1] <= 50, "latency over 50 ms: %s" % late)
+    bound = LATENCY_MS[SERVER]
+    timed(np.max(late) + block + 1000 * recorder.spread[1] <= bound, "latency over %d ms: %s" % (bound, late))
 
     series = tones_follow(heard["exercise series"], [(grid[k], grid_x[k]) for k in range(10)], "the exercise: P",
                           length=0.120)
@@ -675,10 +752,7 @@ def main(mode):
 
     # A server that hangs while a series plays: the keys work as before.
     pulse = int(os.environ["pulse_pid"])
-    try:
-        os.kill(pulse, 0)
-    except ProcessLookupError:
-        fail("the sound server ended by itself")
+    server_lives()
     key("p", wait=0.3)
     os.kill(pulse, signal.SIGSTOP)
     for name in ("Home", "Right", "p", "Right", "Right", "Left"):
@@ -687,6 +761,7 @@ def main(mode):
     check(here == 2, "with the server hanging the cursor is on point %s, not 3" % here)
     os.kill(pulse, signal.SIGCONT)
     time.sleep(0.5)
+    server_lives()
 
     # The server goes away while a series plays: the window goes on, and says so once.
     key("p", wait=0.3)
@@ -756,7 +831,7 @@ def next_key_heard(app, frame, runtime, name, count, what):
     """Starts a sound server at runtime and, past the second the program
     waits between tries, presses a key and hears its point; gives what
     standard error said."""
-    pulse = start_server(runtime)
+    start_server(runtime)
     recorder = Recorder()
     time.sleep(1.1)
     t0 = key(name, wait=0.5)
@@ -766,7 +841,8 @@ def next_key_heard(app, frame, runtime, name, count, what):
                  length=0.150)
     lines = stderr_lines(app)
     check(len(lines) <= 1, "%s: standard error says %s" % (what, lines))
-    os.kill(pulse, signal.SIGTERM)
+    server_lives()
+    stop_server()
     return lines
 
 

@@ -23,8 +23,9 @@ test -x "$staging/bin/minmax-trainer"
 # Assistive technology sees the chart's points and hears a judged press,
 # through the real AT-SPI bus.
 BUILD=build-test scripts/orca-transcript.sh check
-# The chart's sounds, heard in the real window through a private sound server.
-BUILD=build-test scripts/sound-check.sh
+# The chart's sounds, heard in the real window through a private PulseAudio
+# server; `scripts/sound-check.sh check pipewire` hears them through PipeWire.
+BUILD=build-test scripts/sound-check.sh check pulseaudio
 
 # It packages, passes Debian's checks, installs and starts on X and Wayland as
 # a school's administrator would have it, and is removed again: the machine's
