@@ -24,8 +24,9 @@ test -x "$staging/bin/minmax-trainer"
 # through the real AT-SPI bus.
 BUILD=build-test scripts/orca-transcript.sh check
 # The chart's sounds, heard in the real window through a private PulseAudio
-# server; `scripts/sound-check.sh check pipewire` hears them through PipeWire.
+# server, then through PipeWire, which most pupils' desktops run.
 BUILD=build-test scripts/sound-check.sh check pulseaudio
+BUILD=build-test scripts/sound-check.sh check pipewire
 
 # It packages, passes Debian's checks, installs and starts on X and Wayland as
 # a school's administrator would have it, and is removed again: the machine's

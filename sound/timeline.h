@@ -28,6 +28,10 @@ struct Write
 class Timeline
 {
 public:
+    // `tail` frames of silence go after every sound: a server that plays only
+    // whole blocks (PipeWire's) holds back the last part of a block until more
+    // comes, and what it holds back is then silence, not the sound's end.
+    explicit Timeline(Frame tail = 0) : tail(tail) {}
     // A new sound from now on: what still plays dies away over one ramp
     // from `from` on, and the new sound follows it.
     Write play(Samples next, Frame from);
@@ -35,14 +39,18 @@ public:
     Write follow(Samples next, Frame from);
     // Silence from `from` on: what still plays dies away over one ramp.
     std::optional<Write> stop(Frame from);
-    // Whether something written is still to be played from `at` on.
-    bool playing(Frame at) const { return at < end(); }
+    // Whether a sound written is still to be heard from `at` on.
+    bool playing(Frame at) const { return at < audibleEnd(); }
+    // The end of what was written, its silent tail included.
     Frame end() const { return start + Frame(queued.size() / 2); }
     // A new stream, on a new connection.
     void restart();
 
 private:
     Write cut(Samples next, Frame from);
+    Frame audibleEnd() const { return queued.empty() ? end() : end() - tail; }
+    Samples withTail(Samples samples) const;
+    Frame tail;
     // The last sounds written, from the frame `start` on.
     Frame start = 0;
     Samples queued;

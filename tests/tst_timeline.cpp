@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,7 @@ private slots:
     void aNewSoundReplacesTheOldFromWhereTheServerReads();
     void aFollowingSoundLeavesTheFirstWhole();
     void stopDiesAwayAndStopsNothingTwice();
+    void aSilentTailEndsEverySoundAndHidesNothing();
 };
 
 // A tick shorter than any buffer the server keeps goes where the stream stands, all of it.
@@ -95,6 +97,43 @@ void TimelineTest::stopDiesAwayAndStopsNothingTwice()
     QCOMPARE(frames(cut->samples), sound::Frame(ramp));
     QCOMPARE(cut->samples.back(), 0);
     QVERIFY(!timeline.stop(1000 + sound::Frame(ramp)));
+}
+
+// With a silent tail, every sound the server gets ends in silence, yet a
+// following sound starts where the last one is heard to end, a new one comes
+// as soon as the tail allows, and there is nothing to stop in a tail.
+void TimelineTest::aSilentTailEndsEverySoundAndHidesNothing()
+{
+    const sound::Frame tail = 960;
+    const auto silentEnd = [&](const sound::Write &write) {
+        const sound::Samples end = part(write.samples, std::size_t(frames(write.samples) - tail), std::size_t(tail));
+        return std::all_of(end.cbegin(), end.cend(), [](std::int16_t sample) { return sample == 0; });
+    };
+    sound::Timeline timeline(tail);
+    const sound::Samples right = sound::earcon(sound::Earcon::right), end = sound::earcon(sound::Earcon::end);
+    const sound::Write first = timeline.play(right, 0);
+    QCOMPARE(first.at, 0);
+    QCOMPARE(frames(first.samples), frames(right) + tail);
+    QCOMPARE(part(first.samples, 0, std::size_t(frames(right))), right);
+    QVERIFY(silentEnd(first));
+    const sound::Write followed = timeline.follow(end, 100);
+    QCOMPARE(followed.at, frames(right));
+    QCOMPARE(part(followed.samples, 0, std::size_t(frames(end))), end);
+    QVERIFY(silentEnd(followed));
+    const sound::Frame heard = frames(right) + frames(end);
+    QCOMPARE(timeline.end(), heard + tail);
+    // In the tail: nothing left to stop, and a new sound starts where the server is.
+    QVERIFY(!timeline.stop(heard + 10));
+    const sound::Samples tone = sound::tone({0, 0});
+    const sound::Write next = timeline.play(tone, heard + 10);
+    QCOMPARE(next.at, heard + 10);
+    QCOMPARE(part(next.samples, 0, std::size_t(frames(tone))), tone);
+    QVERIFY(silentEnd(next));
+    // A cut dies away, then the tail.
+    const auto cut = timeline.stop(heard + 1000);
+    QVERIFY(cut);
+    QCOMPARE(frames(cut->samples), sound::Frame(ramp) + tail);
+    QVERIFY(silentEnd(*cut));
 }
 
 QTEST_APPLESS_MAIN(TimelineTest)

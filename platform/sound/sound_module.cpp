@@ -24,6 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Silence after every sound, longer than the blocks of any server here: PipeWire
+// plays a stream's last part block only once more comes, which cut the ends off
+// tones and let a scrap of the last one out before the next.
+constexpr sound::Frame tailFrames = sound::rate / 50;
+
 struct Request
 {
     enum Kind { play, follow, stop } kind;
@@ -38,7 +43,7 @@ struct minmax_sound
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
-    sound::Timeline timeline;
+    sound::Timeline timeline{tailFrames};
     // Where the stream last started from standing still, and when: until the
     // server says where its read index is, it follows the clock from there.
     sound::Frame startedAt = 0;
@@ -104,7 +109,7 @@ void apply(minmax_sound *output, Request request)
 {
     const sound::Frame from = readFrame(output) + leadFrames;
     const sound::Frame end = output->timeline.end();
-    const bool still = !output->timeline.playing(from);
+    const bool still = from >= end;
     sound::Write write;
     switch (request.kind) {
     case Request::play: write = output->timeline.play(std::move(request.samples), from); break;
