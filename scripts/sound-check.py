@@ -368,9 +368,10 @@ def stderr_lines(process):
 
 # --- what the pupil hears ----------------------------------------------------
 
-def tones_follow(heard, expected, what, latencies=None, sent=None, length=None):
+def tones_follow(heard, expected, what, latencies=None, sent=None, length=None, rightwards=True):
     """Each sound heard against the (value, x) expected, in order; each of
-    the length given, if one is: whole, not in pieces."""
+    the length given, if one is: whole, not in pieces; a series from left to
+    right unless told it need not be."""
     tones = [h for h in heard if h[2] > 0]
     listed = ["%.3f s %.0f ms %.1f Hz x %.0f" % (t, 1000 * d, hz, x) for t, d, hz, x, _ in heard]
     check(len(tones) == len(expected) and len(heard) == len(expected),
@@ -387,7 +388,7 @@ def tones_follow(heard, expected, what, latencies=None, sent=None, length=None):
                                                                                          length * 1000))
         if latencies is not None and sent is not None and k < len(sent):
             latencies.append(t - sent[k])
-    if len(tones) > 1:
+    if rightwards and len(tones) > 1:
         check(all(a[3] < b[3] for a, b in zip(tones, tones[1:])) or len(set(p for _, p in expected)) < len(expected),
               "%s: the balance does not move from left to right" % what)
     return tones
@@ -724,7 +725,9 @@ def main(mode):
     series = tones_follow(heard["exercise series"], [(grid[k], grid_x[k]) for k in range(10)], "the exercise: P",
                           length=0.120)
     pair = tones_follow(heard["compare"], [(grid[low], grid_x[low]), (grid[beside], grid_x[beside])],
-                        "C: the remembered point, then the cursor's", length=0.150)
+                        "C: the remembered point, then the cursor's", length=0.150,
+                        # The cursor's point may lie left of the remembered one: each tone's own balance tells.
+                        rightwards=False)
     if len(pair) == 2:
         between = pair[1][0] - pair[0][0] - pair[0][1]
         figures.append("C: %.1f ms between the remembered point and the cursor's" % (between * 1000))
