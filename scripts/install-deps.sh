@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs from Debian's packages whatever the build and the tests need and this machine lacks.
+# Installs from Debian's packages what this machine lacks of the build's and
+# the tests' needs, as debian/control's Build-Depends lists them, and of the
+# further packages named as arguments (the tools a script runs).
+#   install-deps.sh [PACKAGE ...]
 set -euo pipefail
+source_dir=$(realpath "$(dirname "$0")/..")
 
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-base-private-dev qt6-svg-dev libpulse-dev fonts-dejavu-core espeak-ng "$@")
+build_deps=true
+if command -v dpkg-checkbuilddeps >/dev/null && (cd "$source_dir" && dpkg-checkbuilddeps) 2>/dev/null; then
+    build_deps=false
+fi
 missing=()
-for p in "${packages[@]}"; do
+for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+! $build_deps && [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+apt_get() {
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
+apt_get update -qq
+if $build_deps; then
+    echo "Installing the build dependencies of debian/control"
+    apt_get build-dep -y -qq --no-install-recommends "$source_dir"
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package of the program with Debian's hardening flags:
-# build-package/minmax-trainer_VERSION_ARCH.deb. With --check it then checks
-# the package as a school's administrator would (lintian, hardening-check,
+# Builds the Debian package of the program from debian/ with Debian's own
+# tools (dpkg-buildpackage -us -uc -b, running the tests unless
+# DEB_BUILD_OPTIONS says nocheck) into build-package/: the package
+# minmax-trainer_VERSION_ARCH.deb, its debugging symbols
+# minmax-trainer-dbgsym_VERSION_ARCH.deb, and the .buildinfo and .changes
+# files. PACKAGE_DIR names another folder. With --check it then checks the
+# package as a school's administrator would (lintian, hardening-check,
 # apt-get install, the installed program's window on X and on Wayland, one
 # keyboard series on Wayland) and removes it again, leaving the machine's
-# packages as it found them.
+# packages as they were.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in
@@ -15,33 +19,31 @@ case "${1:-}" in
 esac
 scripts/install-deps.sh dpkg-dev file
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-# At level 2 every mem* call of the program has a size known only at run
-# time and goes unchecked; level 3 checks those too.
-cppflags=${cppflags/-D_FORTIFY_SOURCE=2/-D_FORTIFY_SOURCE=3}
-cxxflags="$cppflags $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-# Debian 12's dpkg-buildflags leaves these out; later releases add them on x86.
-case "$(dpkg --print-architecture)" in
-    amd64|i386) cxxflags+=" -fcf-protection -fstack-clash-protection" ;;
-esac
-# Whoever builds the package for their machines may sign it with their own
-# address, as Debian's tools take it; the project itself has none.
-maintainer="MinMax Trainer"
-[ -z "${DEBEMAIL:-}" ] || maintainer="${DEBFULLNAME:-$maintainer} <$DEBEMAIL>"
-# The optimisation level comes from Debian's flags, not from the build type.
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
-      -DMINMAX_PACKAGE_MAINTAINER="$maintainer" -DMINMAX_WERROR=ON -DMINMAX_TESTS=OFF >/dev/null
-cmake --build build-package -j"${JOBS:-$(nproc)}"
-rm -f build-package/minmax-trainer_*.deb
-(cd build-package && cpack -G DEB >/dev/null)
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build-package/CPackConfig.cmake)
-package=build-package/minmax-trainer_${version}_$(dpkg --print-architecture).deb
-[ -f "$package" ] || { echo "cpack made no $package" >&2; exit 1; }
+out=$(realpath -m "${PACKAGE_DIR:-build-package}")
+version=$(dpkg-parsechangelog -SVersion)
+arch=$(dpkg --print-architecture)
+# dpkg-buildpackage builds in the source tree and leaves its results beside
+# it: a copy of the sources, less whatever was built from them, inside the
+# folder of the results.
+rm -rf "$out"
+mkdir -p "$out/minmax-trainer-$version"
+tar -c --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude=__pycache__ \
+    --exclude=./debian/minmax-trainer --exclude=./debian/.debhelper --exclude=./debian/files . |
+    tar -x -C "$out/minmax-trainer-$version"
+# The date of the package's files is the changelog's, whatever the caller's
+# SOURCE_DATE_EPOCH says: dpkg-buildpackage takes it from there when unset.
+(cd "$out/minmax-trainer-$version" && unset SOURCE_DATE_EPOCH &&
+ DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=${JOBS:-$(nproc)}" \
+     dpkg-buildpackage -us -uc -b >../build.log 2>&1) ||
+    { tail -n 50 "$out/build.log" >&2; echo "dpkg-buildpackage failed: $out/build.log" >&2; exit 1; }
+rm -rf "$out/minmax-trainer-$version"
+package=$out/minmax-trainer_${version}_$arch.deb
+changes=$out/minmax-trainer_${version}_$arch.changes
+for f in "$package" "$out/minmax-trainer-dbgsym_${version}_$arch.deb" "$changes"; do
+    [ -f "$f" ] || { echo "dpkg-buildpackage made no $f" >&2; exit 1; }
+done
 dpkg-deb -f "$package" Recommends | grep -qw qt6-wayland || { echo "$package does not recommend qt6-wayland" >&2; exit 1; }
-echo "Built $package"
+echo "Built $package and its debugging symbols in $out"
 $check || exit 0
 
 scripts/install-deps.sh lintian devscripts xvfb xauth xdotool x11-utils imagemagick python3 weston qt6-wayland
@@ -142,7 +144,12 @@ program() {
 # Overridden tags shown too; only an error or a warning that is not
 # overridden fails.
 lintian --pedantic --display-info --show-overrides --fail-on none "$package" 2>&1 | tee "$work/lintian.log"
-! grep -q '^[EW]: ' "$work/lintian.log" || { echo "lintian finds errors or warnings in $package" >&2; exit 1; }
+# The debugging symbols' package is made by debhelper and can carry no
+# overrides of its own: the Maintainer field without an address is the one
+# report on it that stands, for the same reason as on the program's package.
+lintian --pedantic --display-info --fail-on none --suppress-tags malformed-contact \
+    "$out/minmax-trainer-dbgsym_${version}_$arch.deb" 2>&1 | tee -a "$work/lintian.log"
+! grep -q '^[EW]: ' "$work/lintian.log" || { echo "lintian finds errors or warnings in the packages in $out" >&2; exit 1; }
 
 # Several checkouts on one machine take their turns at the installed package.
 lock=/tmp/minmax-trainer-package-check.lock
@@ -165,11 +172,11 @@ case "$state" in
         echo "minmax-trainer $earlier is installed: it is put back after the check." ;;
     *) echo "minmax-trainer is half installed ('$state'): repair it with dpkg first" >&2; exit 1 ;;
 esac
-brought=$(apt-get -s install --reinstall --allow-downgrades "./$package" 2>/dev/null |
+brought=$(apt-get -s install --reinstall --allow-downgrades "$package" 2>/dev/null |
           awk '$1 == "Inst" && $2 != "minmax-trainer" { print $2 }' | tr '\n' ' ')
 brought=${brought% }
 installed=true
-apt_get install --reinstall --allow-downgrades --allow-change-held-packages "./$package"
+apt_get install --reinstall --allow-downgrades --allow-change-held-packages "$package"
 echo "Installed $package${brought:+ with $brought}."
 
 test -z "$(readelf -d /usr/bin/minmax-trainer | grep -E 'RPATH|RUNPATH' || true)"

@@ -4,21 +4,15 @@
 # once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh desktop-file-utils appstream libbenchmark-dev
-jobs="$(nproc)"
+scripts/install-deps.sh libbenchmark-dev
+jobs="${JOBS:-$(nproc)}"
 
 cmake -S . -B build-test -DMINMAX_WERROR=ON
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
 # It installs as a desktop program does.
-staging="$(mktemp -d)"
-trap 'rm -rf "$staging"' EXIT
-cmake --install build-test --prefix "$staging" >/dev/null
-desktop-file-validate "$staging"/share/applications/*.desktop
-# --strict: an info, such as one on the controls, fails too.
-appstreamcli validate --no-net --strict "$staging"/share/metainfo/*.metainfo.xml
-test -x "$staging/bin/minmax-trainer"
+scripts/install-check.sh build-test
 
 # Assistive technology sees the chart's points and hears a judged press,
 # through the real AT-SPI bus.
@@ -32,6 +26,8 @@ BUILD=build-test scripts/sound-check.sh check pipewire
 # a school's administrator would have it, and is removed again: the machine's
 # packages are left as they were.
 JOBS="$jobs" scripts/package.sh --check
+# Two builds of the package from two copies of the sources give the same bytes.
+JOBS="$jobs" scripts/reproducible-check.sh
 
 cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
 cmake --build build-sanitize -j"$jobs"
