@@ -19,8 +19,12 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# apt's and dpkg's lines only when they fail.
 apt_get() {
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@" >"$log" 2>&1 ||
+        { cat "$log" >&2; echo "install-deps: apt-get $* failed" >&2; return 1; }
 }
 apt_get update -qq
 if $build_deps; then

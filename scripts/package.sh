@@ -26,10 +26,8 @@ arch=$(dpkg --print-architecture)
 # it: a copy of the sources, less whatever was built from them, inside the
 # folder of the results.
 rm -rf "$out"
-mkdir -p "$out/minmax-trainer-$version"
-tar -c --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude=__pycache__ \
-    --exclude=./debian/minmax-trainer --exclude=./debian/.debhelper --exclude=./debian/files . |
-    tar -x -C "$out/minmax-trainer-$version"
+. scripts/sources.sh
+copy_sources "$out/minmax-trainer-$version"
 # The date of the package's files is the changelog's, whatever the caller's
 # SOURCE_DATE_EPOCH says: dpkg-buildpackage takes it from there when unset.
 (cd "$out/minmax-trainer-$version" && unset SOURCE_DATE_EPOCH &&
@@ -46,7 +44,7 @@ dpkg-deb -f "$package" Recommends | grep -qw qt6-wayland || { echo "$package doe
 echo "Built $package and its debugging symbols in $out"
 $check || exit 0
 
-scripts/install-deps.sh lintian devscripts xvfb xauth xdotool x11-utils imagemagick python3 weston qt6-wayland
+scripts/install-deps.sh lintian devscripts appstream xvfb xauth xdotool x11-utils imagemagick python3 weston qt6-wayland
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 work=$(mktemp -d)
@@ -80,9 +78,16 @@ restore() {
     else
         apt_get purge minmax-trainer
     fi
+    # On a bare system the package's recommendations bring in an init system,
+    # which apt protects from removal; nothing that was there before needs
+    # what the check brought, so all of it goes again.
     # shellcheck disable=SC2086 # one name a word
-    [ -z "$brought" ] || apt_get purge $brought
-    local now
+    [ -z "$brought" ] || apt_get purge --allow-remove-essential $brought
+    local now p
+    for p in $brought; do
+        now=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+        case "$now" in ""|un*|pn*) ;; *) echo "$p, brought by the check, is left as '$now'" >&2; return 1 ;; esac
+    done
     now=$(dpkg-query -W -f='${db:Status-Abbrev}${Version}' minmax-trainer 2>/dev/null || true)
     case "$now" in
         [ih]"i $earlier") [ -n "$earlier" ] ;;
@@ -149,6 +154,21 @@ lintian --pedantic --display-info --show-overrides --fail-on none "$package" 2>&
 # report on it that stands, for the same reason as on the program's package.
 lintian --pedantic --display-info --fail-on none --suppress-tags malformed-contact \
     "$out/minmax-trainer-dbgsym_${version}_$arch.deb" 2>&1 | tee -a "$work/lintian.log"
+# Lintian passes on AppStream's verdict on the metainfo, and AppStream 1.0
+# asks for a homepage, which the project has none of and does not invent (a
+# school that hosts the program adds its own, as it does the screenshots').
+# An override for it would be an unknown tag to Debian 12's lintian; instead
+# the verdict is let through when AppStream finds nothing else in the
+# installed tree.
+verdict="W: minmax-trainer: appstream-metadata-validation-failed"
+if grep -q "^$verdict" "$work/lintian.log"; then
+    mkdir "$work/tree"
+    dpkg-deb -x "$package" "$work/tree"
+    appstreamcli validate-tree --no-net --override=url-homepage-missing=pedantic "$work/tree" ||
+        { echo "AppStream finds more in the package's metainfo than the missing homepage" >&2; exit 1; }
+    sed -i "/^$verdict/d" "$work/lintian.log"
+    echo "lintian's appstream-metadata-validation-failed is the missing homepage alone: let through."
+fi
 ! grep -q '^[EW]: ' "$work/lintian.log" || { echo "lintian finds errors or warnings in the packages in $out" >&2; exit 1; }
 
 # Several checkouts on one machine take their turns at the installed package.
@@ -180,9 +200,16 @@ apt_get install --reinstall --allow-downgrades --allow-change-held-packages "$pa
 echo "Installed $package${brought:+ with $brought}."
 
 test -z "$(readelf -d /usr/bin/minmax-trainer | grep -E 'RPATH|RUNPATH' || true)"
-# Debian 12's C library start files lack the control-flow marks, so no
-# program linked here, /usr/bin/ls neither, can carry them.
-hardening-check --nocfprotection /usr/bin/minmax-trainer
+# The C library's start files of Debian 12 and 13 lack the control-flow
+# marks, so no program linked there, /usr/bin/ls neither, can carry them.
+left_out=(--nocfprotection)
+# Branch protection is arm64's (its pointer authentication and branch target
+# marks); Debian 13's hardening-check asks for it on every architecture, and
+# no program for another one has it.
+if [ "$arch" != arm64 ] && grep -q -e --nobranchprotection <<<"$(hardening-check --help 2>&1 || true)"; then
+    left_out+=(--nobranchprotection)
+fi
+hardening-check "${left_out[@]}" /usr/bin/minmax-trainer
 
 desktop=/usr/share/applications/io.github.minmax_trainer.desktop
 to_pgm() { timeout 10 convert "$1" -colorspace gray -depth 8 "pgm:$2"; }

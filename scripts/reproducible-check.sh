@@ -11,18 +11,11 @@ scripts/install-deps.sh dpkg-dev
 work=$(mktemp -d /tmp/minmax-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# copy FOLDER: the sources, less whatever was built from them, as a fresh
-# checkout there would have them under the current umask.
-copy() {
-    mkdir -p "$1"
-    tar -c --exclude=./.git --exclude='./build*' --exclude='./obj-*' --exclude=__pycache__ \
-        --exclude=./debian/minmax-trainer --exclude=./debian/.debhelper --exclude=./debian/files . |
-        tar -x --no-same-permissions -C "$1"
-}
+. scripts/sources.sh
 first=$work/first/minmax-trainer
 second=$work/second/checked/out/later
-(umask 022 && copy "$first")
-(umask 002 && copy "$second")
+(umask 022 && copy_sources "$first")
+(umask 002 && copy_sources "$second")
 # As if checked out two days earlier.
 find "$first" -exec touch -d '-2 days' {} +
 

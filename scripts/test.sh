@@ -28,6 +28,8 @@ BUILD=build-test scripts/sound-check.sh check pipewire
 JOBS="$jobs" scripts/package.sh --check
 # Two builds of the package from two copies of the sources give the same bytes.
 JOBS="$jobs" scripts/reproducible-check.sh
+# The same checks on Debian 13, in a chroot made afresh from apt's archive.
+JOBS="$jobs" scripts/debian13-check.sh
 
 cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
 cmake --build build-sanitize -j"$jobs"
