@@ -303,3 +303,9 @@ chart="$x $y $w $h" side="$right $y $((across - right)) $h"
     press space "verdict and picture of a judged press" 3000 $side
 }
 echo "On Wayland the keys Tab, Space, Shift+Tab, Right and Space make an exercise, move to its second point and have the press judged."
+# Right sounded its point: the program found its sound module where the
+# package put it.
+module=$(dpkg -L minmax-trainer | grep '/minmax-trainer-sound\.so$')
+grep -qF "$module" "/proc/$watched/maps" ||
+    { echo "the installed program did not load $module:" >&2; cat "$work/$watched.log" >&2; exit 1; }
+echo "It loaded its sound module $module."
