@@ -5,9 +5,10 @@
 # chroot made afresh with debootstrap from the Debian archive that apt
 # already uses, it installs the build dependencies, builds warning-free,
 # runs the unit tests, checks the install and the metainfo (appstreamcli
-# validate --strict), then builds the package and checks it as
+# validate --strict), builds the package and checks it as
 # `package.sh --check` does (lintian, hardening-check, the installed program
-# on X and on Wayland). When the chroot cannot be made, the check fails.
+# on X and on Wayland), and builds it twice more to compare the bytes. When
+# the chroot cannot be made, the check fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 suite=trixie
@@ -71,6 +72,7 @@ ctest --test-dir build-test --output-on-failure -j"$JOBS" | tail -n 3
 scripts/install-check.sh build-test
 # The tests have just run.
 DEB_BUILD_OPTIONS=nocheck scripts/package.sh --check
+scripts/reproducible-check.sh
 CHECKS
 start=$SECONDS
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb \
