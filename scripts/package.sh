@@ -135,9 +135,13 @@ wait_for() {
 # start COMMAND...: runs COMMAND in the background, its output in a log of
 # its own, and stops it when the check ends.
 start() {
-    "$@" 9<&- >"$work/next.log" 2>&1 &
+    local log
+    # The log goes by the process's id, known only once it has started, and
+    # the process may open the log later still: linked to, never moved.
+    log=$(mktemp "$work/log.XXXXXX")
+    "$@" 9<&- >"$log" 2>&1 &
     pids+=("$!")
-    mv "$work/next.log" "$work/$!.log"
+    ln -s "$log" "$work/$!.log"
 }
 # program ENV...: starts the installed program with those variables set, and
 # watches it.
