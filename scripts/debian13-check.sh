@@ -68,7 +68,8 @@ scripts/install-deps.sh
 cmake -S . -B build-test -DMINMAX_WERROR=ON >/dev/null
 cmake --build build-test -j"$JOBS" >build-test.log 2>&1 || { tail -n 50 build-test.log >&2; exit 1; }
 echo "Built warning-free with $(c++ --version | head -n 1) and Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev)"
-ctest --test-dir build-test --output-on-failure -j"$JOBS" | tail -n 3
+ctest --test-dir build-test --output-on-failure -j"$JOBS" >ctest.log 2>&1 || { cat ctest.log >&2; exit 1; }
+tail -n 3 ctest.log
 scripts/install-check.sh build-test
 # The tests have just run.
 DEB_BUILD_OPTIONS=nocheck scripts/package.sh --check
