@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <vector>
 
 namespace platform {
 
@@ -78,13 +79,19 @@ void Canvas::scheduleUpdate()
 
 // Everything drawn in one handler is shown at once, as a few rectangles: many
 // small update() calls would make the widget's dirty region slow to grow.
+// The rectangles are joined in pairs, then pairs of those, and so on: added
+// one by one, each would cost as much as the whole region so far.
 void Canvas::updateChanged()
 {
     updateScheduled = false;
-    QRegion changed;
+    std::vector<QRegion> changed;
     for (const QRect &part : tiles.takeChanged())
-        changed += part;
-    update(changed);
+        changed.emplace_back(part);
+    for (size_t step = 1; step < changed.size(); step *= 2)
+        for (size_t k = 0; k + step < changed.size(); k += 2 * step)
+            changed[k] += changed[k + step];
+    if (!changed.empty())
+        update(changed.front());
 }
 
 } // namespace platform
