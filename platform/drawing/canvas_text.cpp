@@ -24,12 +24,17 @@ const Canvas::Shaped &Canvas::shape(const QString &text)
 
 void Canvas::setFontSize(double points)
 {
+    // The font's key takes long to make, and the same size is set again and again.
+    if (textFont.pointSizeF() == points && (textFont.resolveMask() & QFont::SizeResolved))
+        return;
     textFont.setPointSizeF(points);
     fontChanged();
 }
 
 void Canvas::setFontBold(bool bold)
 {
+    if (textFont.bold() == bold && (textFont.resolveMask() & QFont::WeightResolved))
+        return;
     textFont.setBold(bold);
     fontChanged();
 }

@@ -18,6 +18,8 @@ void Tiles::reset(QSize size)
     across = (pixels.width() + side - 1) / side;
     down = (pixels.height() + side - 1) / side;
     states.assign(size_t(across) * size_t(down), 0);
+    changedColumns.assign(size_t(down), {});
+    pendingColumns.assign(size_t(down), {});
     changedSpan = QRect();
     pendingSpan = QRect();
     anyDrawn = false;
@@ -48,6 +50,16 @@ QRect Tiles::span(const QRect &area) const
     return QRect(QPoint(inside.left() / side, inside.top() / side), QPoint(inside.right() / side, inside.bottom() / side));
 }
 
+void Tiles::mark(int row, int firstColumn, int lastColumn)
+{
+    if (firstColumn > lastColumn)
+        return;
+    changedColumns[size_t(row)].widen(firstColumn, lastColumn);
+    pendingColumns[size_t(row)].widen(firstColumn, lastColumn);
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        at(column, row) |= Pending | Changed;
+}
+
 // Called for every dot and line: one pass over the tiles it meets.
 void Tiles::draw(const QRect &area)
 {
@@ -55,8 +67,7 @@ void Tiles::draw(const QRect &area)
     changedSpan |= tiles;
     pendingSpan |= tiles;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row)
-        for (int column = tiles.left(); column <= tiles.right(); ++column)
-            at(column, row) |= Pending | Changed;
+        mark(row, tiles.left(), tiles.right());
 }
 
 // Only the tiles within reach of the segment, row by row of tiles: a
@@ -80,22 +91,25 @@ void Tiles::drawLine(QPointF from, QPointF to, double reach)
         const double right = from.x() + step.x() * (step.x() < 0 ? first : last) + reach;
         const int firstColumn = std::max(box.left(), int(std::floor(left)) / side);
         const int lastColumn = std::min(box.right(), int(std::floor(right)) / side);
-        for (int column = firstColumn; column <= lastColumn; ++column)
-            at(column, row) |= Pending | Changed;
+        mark(row, firstColumn, lastColumn);
     }
 }
 
 void Tiles::settlePending()
 {
     const QRect tiles = pendingRows();
-    for (int row = tiles.top(); row <= tiles.bottom(); ++row)
-        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        Columns &pending = pendingColumns[size_t(row)];
+        for (int column = std::max(tiles.left(), pending.first), last = std::min(tiles.right(), pending.last);
+             column <= last; ++column) {
             unsigned char &state = at(column, row);
             if (state & Pending) {
                 state = (state & ~Pending) | Drawn;
                 anyDrawn = true;
             }
         }
+        pending = {};
+    }
     pendingSpan = QRect();
 }
 
@@ -103,14 +117,23 @@ void Tiles::restore(int column, int row)
 {
     at(column, row) |= Drawn | Changed;
     changedSpan |= QRect(column, row, 1, 1);
+    changedColumns[size_t(row)].widen(column, column);
     anyDrawn = true;
 }
 
 void Tiles::clear()
 {
-    for (unsigned char &state : states)
-        if (state & (Drawn | Pending))
-            state = Changed;
+    for (int row = 0; row < down; ++row) {
+        changedColumns[size_t(row)] = {};
+        pendingColumns[size_t(row)] = {};
+        for (int column = 0; column < across; ++column) {
+            unsigned char &state = at(column, row);
+            if (state & (Drawn | Pending))
+                state = Changed;
+            if (state & Changed)
+                changedColumns[size_t(row)].widen(column, column);
+        }
+    }
     changedSpan = QRect(0, 0, across, down);
     pendingSpan = QRect();
     anyDrawn = false;
@@ -136,11 +159,13 @@ QList<QRect> Tiles::takeChanged()
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         here.clear();
         auto previous = above.cbegin();
-        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+        Columns &inRow = changedColumns[size_t(row)];
+        const int left = std::max(tiles.left(), inRow.first), right = std::min(tiles.right(), inRow.last);
+        for (int column = left; column <= right; ++column) {
             if (!(at(column, row) & Changed))
                 continue;
             const int first = column;
-            while (column < tiles.right() && (at(column + 1, row) & Changed))
+            while (column < right && (at(column + 1, row) & Changed))
                 ++column;
             while (previous != above.cend() && previous->first < first)
                 ++previous;
@@ -154,8 +179,9 @@ QList<QRect> Tiles::takeChanged()
             }
         }
         std::swap(above, here);
-        for (int column = tiles.left(); column <= tiles.right(); ++column)
+        for (int column = left; column <= right; ++column)
             at(column, row) &= ~Changed;
+        inRow = {};
     }
     changedSpan = QRect();
     return changed;

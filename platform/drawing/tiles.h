@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace platform {
@@ -65,6 +67,18 @@ private:
     // asks at every expose, allocates nothing once it has run.
     const std::vector<Part> &parts(const QRect &area) const;
     enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4 };
+    // The first and last column of a row that may hold changed or pending
+    // tiles: a dot here and a number there leave the rows between untouched.
+    struct Columns
+    {
+        int first = INT_MAX, last = -1;
+        void widen(int from, int to)
+        {
+            first = std::min(first, from);
+            last = std::max(last, to);
+        }
+    };
+    void mark(int row, int firstColumn, int lastColumn);
     unsigned char &at(int column, int row) { return states[size_t(row) * size_t(across) + size_t(column)]; }
     unsigned char at(int column, int row) const { return states[size_t(row) * size_t(across) + size_t(column)]; }
     // The columns and rows of the tiles that meet the area, as a rectangle.
@@ -76,6 +90,7 @@ private:
     QRect changedSpan; // of the columns and rows that may hold changed tiles
     QRect pendingSpan; // and of those that may be marked for drawing
     std::vector<unsigned char> states;
+    std::vector<Columns> changedColumns, pendingColumns; // of each row
     mutable std::vector<Part> found;
 };
 
@@ -91,7 +106,9 @@ void Tiles::visitPending(int firstRow, int lastRow, Visit visit) const
 {
     const QRect tiles = pendingSpan & QRect(0, firstRow, across, lastRow - firstRow + 1);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row)
-        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+        for (int column = std::max(tiles.left(), pendingColumns[size_t(row)].first),
+                 last = std::min(tiles.right(), pendingColumns[size_t(row)].last);
+             column <= last; ++column) {
             const unsigned char state = at(column, row);
             if (state & Pending)
                 visit(column, row, bool(state & Drawn));
