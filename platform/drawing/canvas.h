@@ -104,9 +104,9 @@ private:
     bool renderTiles();
     // Whether the marks that meet a band are dots alone, at a whole number of
     // device pixels to a pixel, and then those dots filled straight into the
-    // band's tiles of these rows.
+    // band's tiles of these rows and columns.
     bool dotsOnly() const;
-    bool writeDots(int firstRow, int lastRow);
+    bool writeDots(int firstRow, int lastRow, int firstColumn, int lastColumn);
     std::vector<const Mark *> met; // the marks that meet the band being drawn
     // Where the pixels cannot be had, the drawing is dropped: the canvas
     // shows its background, as Qt's own widgets show nothing then.

@@ -14,9 +14,15 @@
 namespace platform {
 
 namespace {
-// Tiles are painted in bands of this many rows: a band's pixels are few
-// enough to stay in the cache, and a long line is painted once per band.
-constexpr int bandRows = 4;
+// Tiles are painted in bands of this many rows and as many columns as make
+// a band as large as four rows across the drawing: a band's pixels are few
+// enough to stay in the cache, and a line is painted once for each band it
+// meets, which near-square bands make fewest.
+constexpr int bandRows = 16;
+int bandColumns(int columns)
+{
+    return std::max(4, (4 * columns + bandRows - 1) / bandRows);
+}
 // Bytes of scratch image kept between drawings: a band across a chart of
 // the design size, not one across a 4K chart.
 constexpr qsizetype largestKeptScratch = 512 * 1024;
@@ -37,7 +43,7 @@ bool Canvas::renderTiles()
     const auto paintable = [&] {
         if (painter)
             return true;
-        const QSize needed(pending.width() * tileSide, bandRows * tileSide);
+        const QSize needed(std::min(pending.width(), bandColumns(pending.width())) * tileSide, bandRows * tileSide);
         if (scratch.width() < needed.width() || scratch.height() < needed.height()) {
             scratch = QImage(needed.expandedTo(scratch.size()), QImage::Format_RGB32);
             if (scratch.isNull())
@@ -50,55 +56,65 @@ bool Canvas::renderTiles()
         return true;
     };
     bool held = true;
+    const int across = bandColumns(pending.width());
     for (int top = pending.top(); held && top <= pending.bottom(); top += bandRows) {
-        const int bottom = std::min(top + bandRows - 1, pending.bottom());
-        int first = INT_MAX, last = -1;
-        tiles.visitPending(top, bottom, [&](int column, int, bool) {
-            first = std::min(first, column);
-            last = std::max(last, column);
-        });
-        if (last < 0)
-            continue;
-        const QRect covered(QPoint(first, top) * Tiles::side, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
-        met.clear();
-        for (const Mark &mark : marks)
-            if (mark.area.intersects(covered))
-                met.push_back(&mark);
-        if (dotsOnly()) {
-            held = writeDots(top, bottom);
-            continue;
-        }
-        if (!paintable())
-            return false;
-        const QPoint origin = covered.topLeft();
-        const auto inScratch = [&](int column, int row) {
-            return bits + qsizetype(row - top) * tileSide * line + qsizetype(column - first) * tileSide * 4;
-        };
-        tiles.visitPending(top, bottom, [&](int column, int row, bool drawn) {
-            if (drawn)
-                copyTile(pixels.bits(slotAt(column, row)), pixels.bytesPerLine(), inScratch(column, row), line,
-                         QSize(tileSide, tileSide));
-            else
-                fillTile(inScratch(column, row), line, QSize(tileSide, tileSide));
-        });
-        painter->resetTransform();
-        painter->translate(-origin);
-        for (const Mark *mark : met)
-            paint(*painter, *mark);
-        tiles.visitPending(top, bottom, [&](int column, int row, bool) {
-            int &slot = slotAt(column, row);
-            if (slot >= 0 && pixels.isShared(slot)) {
-                pixels.release(slot);
-                slot = -1;
+        for (int left = pending.left(); held && left <= pending.right(); left += across) {
+            const int bottom = std::min(top + bandRows - 1, pending.bottom());
+            const int right = std::min(left + across - 1, pending.right());
+            const auto visitBand = [&](auto visit) {
+                tiles.visitPending(top, bottom, [&](int column, int row, bool drawn) {
+                    if (column >= left && column <= right)
+                        visit(column, row, drawn);
+                });
+            };
+            int first = INT_MAX, last = -1;
+            visitBand([&](int column, int, bool) {
+                first = std::min(first, column);
+                last = std::max(last, column);
+            });
+            if (last < 0)
+                continue;
+            const QRect covered(QPoint(first, top) * Tiles::side, QSize(last - first + 1, bottom - top + 1) * Tiles::side);
+            met.clear();
+            for (const Mark &mark : marks)
+                if (mark.area.intersects(covered))
+                    met.push_back(&mark);
+            if (dotsOnly()) {
+                held = writeDots(top, bottom, left, right);
+                continue;
             }
-            if (slot < 0)
-                slot = pixels.take();
-            held = held && slot >= 0;
-            // Past the surface's edge too: fit() cuts that off, should the surface grow.
-            if (held)
-                copyTile(inScratch(column, row), line, pixels.bits(slot), pixels.bytesPerLine(),
-                         QSize(tileSide, tileSide));
-        });
+            if (!paintable())
+                return false;
+            const QPoint origin = covered.topLeft();
+            const auto inScratch = [&](int column, int row) {
+                return bits + qsizetype(row - top) * tileSide * line + qsizetype(column - first) * tileSide * 4;
+            };
+            visitBand([&](int column, int row, bool drawn) {
+                if (drawn)
+                    copyTile(pixels.bits(slotAt(column, row)), pixels.bytesPerLine(), inScratch(column, row), line,
+                             QSize(tileSide, tileSide));
+                else
+                    fillTile(inScratch(column, row), line, QSize(tileSide, tileSide));
+            });
+            painter->resetTransform();
+            painter->translate(-origin);
+            for (const Mark *mark : met)
+                paint(*painter, *mark);
+            visitBand([&](int column, int row, bool) {
+                int &slot = slotAt(column, row);
+                if (slot >= 0 && pixels.isShared(slot)) {
+                    pixels.release(slot);
+                    slot = -1;
+                }
+                if (slot < 0)
+                    slot = pixels.take();
+                held = held && slot >= 0;
+                // Past the surface's edge too: fit() cuts that off, should the surface grow.
+                if (held)
+                    copyTile(inScratch(column, row), line, pixels.bits(slot), pixels.bytesPerLine(),
+                             QSize(tileSide, tileSide));
+            });
+        }
     }
     painter.reset();
     if (scratch.sizeInBytes() > largestKeptScratch)
@@ -114,15 +130,15 @@ bool Canvas::dotsOnly() const
 
 // Each pending tile of the rows gets a slot of its own, and the dots that
 // meet it are filled in row by row, as the painter fills them.
-bool Canvas::writeDots(int firstRow, int lastRow)
+bool Canvas::writeDots(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     const int ratio = int(fittedRatio), tileSide = pixels.deviceSide();
     const qsizetype line = pixels.bytesPerLine();
     bool held = true;
     tiles.visitPending(firstRow, lastRow, [&](int column, int row, bool drawn) {
-        int &slot = slotAt(column, row);
-        if (!held)
+        if (!held || column < firstColumn || column > lastColumn)
             return;
+        int &slot = slotAt(column, row);
         if (!drawn || pixels.isShared(slot)) {
             const int own = pixels.take();
             held = own >= 0;
