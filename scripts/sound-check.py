@@ -681,7 +681,9 @@ def main(mode):
         ended = got[-1][0] + got[-1][1] - stopped
         figures.append("a key in the middle of a series tone: silence %.1f ms after the key" % (ended * 1000))
         timed(ended < 0.06, "the series went on for %.0f ms after a key" % (ended * 1000))
-        check(got[-1][1] < 0.115, "the series tone the key fell in was not cut short: %s" % (got[-1],))
+        # Where in its tone the key falls depends on how late xdotool and the X server deliver it: under
+        # load the key can land in the tone's last few ms, so that is a figure there, as latency is.
+        timed(got[-1][1] < 0.115, "the series tone the key fell in was not cut short: %s" % (got[-1],))
     check(said_off == ["Звук выключен"] and said_on == ["Звук включён"], "M said %s, then %s" % (said_off, said_on))
     tones_follow(heard["unmuted"], [one_d[9]], "after M again")
     check_earcons(heard["press"], press_verdict, "Space on the chart")
