@@ -31,21 +31,32 @@ void Canvas::paintEvent(QPaintEvent *event)
 }
 
 // The part may run on over the tiles right of this one that lie beside it
-// in its block, or in the image that holds it.
+// in its block, or in the image that holds it. Its pixels are copied as they
+// are kept, whole device pixels to whole device pixels: where its edge falls
+// between two of them, as a chart's edge may at a fractional scale, Qt would
+// stretch the copy by a fraction of a pixel, and round that stretch one way
+// for an update clipped to many rectangles and another for a full redraw.
+// The painter's clip keeps the copy within what it is asked to paint.
 void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
 {
     const qreal ratio = fittedRatio;
+    const QRect target = QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio).toAlignedRect();
     const int slot = slotAt(column, row);
-    if (slot < 0) {
-        painter.drawImage(part, slot == fromReused ? reused.image : image,
-                          QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-        return;
-    }
     QRect source;
-    const QImage &block = pixels.image(slot, &source);
-    painter.drawImage(part, block,
-                      QRectF(QPointF(source.topLeft()) + QPointF(part.topLeft() - tiles.tileRect(column, row).topLeft()) * ratio,
-                             QSizeF(part.size()) * ratio));
+    const QImage *from = &image;
+    if (slot < 0) {
+        if (slot == fromReused)
+            from = &reused.image;
+        source = target;
+    } else {
+        from = &pixels.image(slot, &source);
+        source = QRect(source.topLeft() + target.topLeft() - devicePart(column, row).topLeft(), target.size());
+    }
+    const QRect shown = source & from->rect();
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(shown.translated(target.topLeft() - source.topLeft()), *from, shown);
+    painter.restore();
 }
 
 // Each run of drawn tiles that lie side by side where they are kept reaches
