@@ -93,7 +93,7 @@ void SoundOutput::Loaded::handed(const sound::Samples &samples, bool after)
 
 SoundOutput::SoundOutput() : loaded(std::make_unique<Loaded>())
 {
-    // Installed beside the other libraries; in the build tree next to the program.
+    // Installed in the program's private library folder; in the build tree next to the program.
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList candidates{dir + QStringLiteral("/" MINMAX_SOUND_MODULE), dir + QStringLiteral("/minmax-trainer-sound.so")};
     loaded->loader = std::thread([loaded = loaded.get(), candidates] { loaded->load(candidates); });
