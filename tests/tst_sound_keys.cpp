@@ -3,6 +3,7 @@
 
 #include "chart.h"
 #include "sound_libraries.h"
+#include "announcements.h"
 #include "platform/access/accessibility.h"
 #include "platform/chart_box/chart_box.h"
 
@@ -10,20 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
-
-QStringList said;
-
-void capture(QAccessibleEvent *event)
-{
-    QAccessibleInterface *iface = event->accessibleInterface();
-    if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
-        said << iface->text(QAccessible::Name);
-}
 
 struct Key
 {
@@ -53,8 +42,7 @@ private slots:
 void SoundKeysTest::initTestCase()
 {
     platform::installAccessibility();
-    QAccessible::installUpdateHandler(capture);
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    listenToAnnouncements();
 }
 
 // Runs first: nothing before it in this process has made a sound.

@@ -4,24 +4,13 @@
 // texts go through espeak-ng's Russian voice, and its phonemes are checked.
 
 #include "chart.h"
+#include "announcements.h"
 #include "platform/access/accessibility.h"
 
 #include <QAccessible>
 #include <QProcess>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
-
-QStringList said;
-
-void capture(QAccessibleEvent *event)
-{
-    QAccessibleInterface *iface = event->accessibleInterface();
-    if (event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
-        said << iface->text(QAccessible::Name);
-}
 
 // The phonemes that the Russian voice says for a text.
 QString phonemes(const QString &text)
@@ -48,8 +37,7 @@ private slots:
 void SpeechTest::initTestCase()
 {
     platform::installAccessibility();
-    QAccessible::installUpdateHandler(capture);
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    listenToAnnouncements();
     QVERIFY2(!phonemes("минус").startsWith('('), "espeak-ng with its Russian voice is needed");
 }
 
