@@ -39,6 +39,21 @@ void repaint()
     QApplication::processEvents();
 }
 
+// The X server's time on the CPU so far, in ms, where bench/handlers.sh
+// names its process: on a real X server part of each handler's cost is there.
+double serverMs()
+{
+    static const QByteArray pid = qgetenv("BENCH_SERVER_PID");
+    std::FILE *stat = pid.isEmpty() ? nullptr : std::fopen(("/proc/" + pid + "/schedstat").constData(), "r");
+    unsigned long long ns = 0;
+    if (stat) {
+        if (std::fscanf(stat, "%llu", &ns) != 1)
+            ns = 0;
+        std::fclose(stat);
+    }
+    return double(ns) / 1e6;
+}
+
 template <typename Step>
 void measure(benchmark::State &state, void (*prepare)(Form1 &), Step step)
 {
@@ -46,10 +61,13 @@ void measure(benchmark::State &state, void (*prepare)(Form1 &), Step step)
     if (prepare)
         prepare(*form);
     repaint();
+    const double server = serverMs();
     for (auto _ : state) {
         step(*form);
         repaint();
     }
+    if (state.iterations() > 0)
+        state.counters["server_ms"] = (serverMs() - server) / double(state.iterations());
 }
 
 void oneDim(Form1 &form) { form.Command1_Click(); }

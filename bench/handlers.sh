@@ -18,6 +18,16 @@ read -r -a args <<<"${BENCH_ARGS:---benchmark_min_time=0.05}"
 work=$(mktemp -d)
 . scripts/xvfb.sh
 start_xvfb 7680x4320x24
+# The server and the program each on a processor of its own: moved about
+# between processors by the scheduler, the same build varies by a third
+# between runs. Each case also counts the server's time (server_ms).
+pin=()
+mapfile -t cpus < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
+if [ ${#cpus[@]} -ge 4 ]; then
+    taskset -pc "${cpus[-1]}" "$xvfb_pid" >/dev/null
+    pin=(taskset -c "${cpus[-2]}")
+fi
+export BENCH_SERVER_PID=$xvfb_pid
 # The server resets once its last client leaves: one client stays connected.
 xprop -root -spy >/dev/null 2>&1 &
 keeper=$!
@@ -31,7 +41,7 @@ for platform in ${PLATFORMS:-offscreen xcb}; do
         for build in new ${base:+base}; do
             program=$new
             [ "$build" = base ] && program=$base
-            QT_QPA_PLATFORM=$platform "$program" "${args[@]}" 2>/dev/null | table >"$work/$platform-$build-$run"
+            QT_QPA_PLATFORM=$platform "${pin[@]}" "$program" "${args[@]}" 2>/dev/null | table >"$work/$platform-$build-$run"
         done
     done
     echo "== $platform, medians of $runs runs${base:+, alternating with $base}"

@@ -187,6 +187,7 @@ bool Canvas::renderWhole()
         image = deviceImage(fitted, fittedRatio);
     if (image.isNull())
         return false;
+    uchar *const bits = image.bits();
     QPainter painter(&image);
     // A tile drawn on for the first time since it was cleared starts blank.
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
@@ -195,8 +196,13 @@ bool Canvas::renderWhole()
         else
             ownTile(column, row);
     });
-    for (const Mark &mark : marks)
-        paint(painter, mark);
+    const bool wholePixels = fittedRatio == std::floor(fittedRatio);
+    for (const Mark &mark : marks) {
+        if (mark.kind == Mark::Dot && wholePixels)
+            writeDot(mark, QRect(QPoint(0, 0), fitted), int(fittedRatio), bits, image.bytesPerLine());
+        else
+            paint(painter, mark);
+    }
     return true;
 }
 

@@ -107,6 +107,10 @@ private:
     // band's tiles of these rows and columns.
     bool dotsOnly() const;
     bool writeDots(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Fills a dot's pixels within the area straight into pixels whose top
+    // left corner lies at the area's, ratio device pixels to a pixel, as the
+    // painter fills them: a painter costs more than a few small dots.
+    static void writeDot(const Mark &dot, const QRect &area, int ratio, uchar *bits, qsizetype line);
     std::vector<const Mark *> met; // the marks that meet the band being drawn
     // Where the pixels cannot be had, the drawing is dropped: the canvas
     // shows its background, as Qt's own widgets show nothing then.

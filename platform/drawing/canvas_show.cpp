@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -53,6 +54,13 @@ void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
         source = QRect(source.topLeft() + target.topLeft() - devicePart(column, row).topLeft(), target.size());
     }
     const QRect shown = source & from->rect();
+    if (ratio == std::floor(ratio)) {
+        // Whole device pixels to a pixel: the copy lands on them exactly,
+        // and a saved painter state costs more than a small copy.
+        const QRect to = shown.translated(target.topLeft() - source.topLeft());
+        painter.drawImage(QRectF(QPointF(to.topLeft()) / ratio, QSizeF(to.size()) / ratio), *from, QRectF(shown));
+        return;
+    }
     painter.save();
     painter.scale(1 / ratio, 1 / ratio);
     painter.drawImage(shown.translated(target.topLeft() - source.topLeft()), *from, shown);
@@ -95,6 +103,11 @@ void Canvas::scheduleUpdate()
 void Canvas::updateChanged()
 {
     updateScheduled = false;
+    // Painted now rather than when shown: on a real X server the window
+    // waits for the server to take the last frame before painting again,
+    // and this need not wait.
+    fit(true);
+    render();
     std::vector<QRegion> changed;
     for (const QRect &part : tiles.takeChanged())
         changed.emplace_back(part);

@@ -152,24 +152,25 @@ bool Canvas::writeDots(int firstRow, int lastRow, int firstColumn, int lastColum
                 pixels.release(slot);
             slot = own;
         }
-        uchar *const bits = pixels.bits(slot);
         // The whole tile, past the surface's edge too, as a band is painted.
         const QRect tile(column * Tiles::side, row * Tiles::side, Tiles::side, Tiles::side);
-        for (const Mark *dot : met) {
-            const Mark &mark = *dot;
-            if (!mark.area.intersects(tile))
-                continue;
-            const int left = int(mark.from.x()), top = int(mark.from.y());
-            dotRows(mark.width, [&](int y, int first, int last) {
-                const QRect part = QRect(left + first, top + y, last - first + 1, 1) & tile;
-                for (int k = 0; !part.isEmpty() && k < ratio; ++k)
-                    std::fill_n(reinterpret_cast<quint32 *>(bits + qsizetype((part.top() - tile.top()) * ratio + k) * line)
-                                    + (part.left() - tile.left()) * ratio,
-                                part.width() * ratio, quint32(mark.ink));
-            });
-        }
+        for (const Mark *dot : met)
+            if (dot->area.intersects(tile))
+                writeDot(*dot, tile, ratio, pixels.bits(slot), line);
     });
     return held;
+}
+
+void Canvas::writeDot(const Mark &dot, const QRect &area, int ratio, uchar *bits, qsizetype line)
+{
+    const int left = int(dot.from.x()), top = int(dot.from.y());
+    dotRows(dot.width, [&](int y, int first, int last) {
+        const QRect part = QRect(left + first, top + y, last - first + 1, 1) & area;
+        for (int k = 0; !part.isEmpty() && k < ratio; ++k)
+            std::fill_n(reinterpret_cast<quint32 *>(bits + qsizetype((part.top() - area.top()) * ratio + k) * line)
+                            + (part.left() - area.left()) * ratio,
+                        part.width() * ratio, quint32(dot.ink));
+    });
 }
 
 } // namespace platform
