@@ -164,12 +164,18 @@ bool Canvas::writeDots(int firstRow, int lastRow, int firstColumn, int lastColum
 void Canvas::writeDot(const Mark &dot, const QRect &area, int ratio, uchar *bits, qsizetype line)
 {
     const int left = int(dot.from.x()), top = int(dot.from.y());
+    // Only the rows that lie within the area.
+    const int firstRow = std::max(0, area.top() - top), lastRow = std::min(dot.width - 1, area.bottom() - top);
     dotRows(dot.width, [&](int y, int first, int last) {
-        const QRect part = QRect(left + first, top + y, last - first + 1, 1) & area;
-        for (int k = 0; !part.isEmpty() && k < ratio; ++k)
-            std::fill_n(reinterpret_cast<quint32 *>(bits + qsizetype((part.top() - area.top()) * ratio + k) * line)
-                            + (part.left() - area.left()) * ratio,
-                        part.width() * ratio, quint32(dot.ink));
+        if (y < firstRow || y > lastRow)
+            return;
+        const int from = std::max(left + first, area.left()), to = std::min(left + last, area.right());
+        if (from > to)
+            return;
+        quint32 *row = reinterpret_cast<quint32 *>(bits + qsizetype(top + y - area.top()) * ratio * line) + (from - area.left()) * ratio;
+        for (int k = 0; k < ratio; ++k)
+            std::fill_n(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(row) + k * line), (to - from + 1) * ratio,
+                        quint32(dot.ink));
     });
 }
 

@@ -7,8 +7,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <functional>
 
 namespace platform {
 
@@ -226,36 +226,30 @@ void TilePixels::setSide(int devicePixels)
         drop(block);
     blocks.clear();
     references.clear();
-    freeSlots.clear();
     sidePixels = devicePixels;
 }
 
 int TilePixels::take()
 {
-    if (freeSlots.empty()) {
+    auto block = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return b.memory && ~b.taken; });
+    if (block == blocks.end()) {
         // Mapped rather than allocated: freed, it leaves no hole in the heap
         // that keeps the memory from the system.
         void *memory = mmap(nullptr, blockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
             return -1;
-        auto reused = std::find_if(blocks.begin(), blocks.end(), [](const Block &block) { return !block.memory; });
-        if (reused == blocks.end())
-            reused = blocks.insert(blocks.end(), Block{nullptr, {}, 0});
-        reused->memory = static_cast<uchar *>(memory);
-        reused->image = QImage(reused->memory, sidePixels * perBlock, sidePixels, bytesPerLine(), QImage::Format_RGB32);
-        reused->used = 0;
-        const int first = int(reused - blocks.begin()) * perBlock;
-        references.resize(std::max(references.size(), size_t(first + perBlock)), 0);
-        for (int slot = first; slot < first + perBlock; ++slot) {
-            freeSlots.push_back(slot);
-            std::push_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
-        }
+        block = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return !b.memory; });
+        if (block == blocks.end())
+            block = blocks.insert(blocks.end(), Block{nullptr, {}, 0});
+        block->memory = static_cast<uchar *>(memory);
+        block->image = QImage(block->memory, sidePixels * perBlock, sidePixels, bytesPerLine(), QImage::Format_RGB32);
+        block->taken = 0;
+        references.resize(std::max(references.size(), blocks.size() * perBlock), 0);
     }
-    std::pop_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
-    const int slot = freeSlots.back();
-    freeSlots.pop_back();
+    const int place = std::countr_one(block->taken);
+    block->taken |= quint64(1) << place;
+    const int slot = int(block - blocks.begin()) * perBlock + place;
     references[size_t(slot)] = 1;
-    ++blocks[size_t(slot / perBlock)].used;
     return slot;
 }
 
@@ -263,9 +257,7 @@ void TilePixels::release(int slot)
 {
     if (--references[size_t(slot)] > 0)
         return;
-    --blocks[size_t(slot / perBlock)].used;
-    freeSlots.push_back(slot);
-    std::push_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
+    blocks[size_t(slot / perBlock)].taken &= ~(quint64(1) << (slot % perBlock));
 }
 
 uchar *TilePixels::bits(int slot)
@@ -281,18 +273,9 @@ const QImage &TilePixels::image(int slot, QRect *source) const
 
 void TilePixels::trim()
 {
-    bool dropped = false;
     for (Block &block : blocks)
-        if (block.memory && block.used == 0) {
+        if (block.memory && !block.taken)
             drop(block);
-            dropped = true;
-        }
-    if (!dropped)
-        return;
-    freeSlots.erase(std::remove_if(freeSlots.begin(), freeSlots.end(),
-                                   [this](int slot) { return !blocks[size_t(slot / perBlock)].memory; }),
-                    freeSlots.end());
-    std::make_heap(freeSlots.begin(), freeSlots.end(), std::greater<>());
 }
 
 } // namespace platform

@@ -147,12 +147,13 @@ public:
     void trim();
 
 private:
+    // One bit for each tile of a block, set while the tile is taken.
     static constexpr int perBlock = 64;
     struct Block
     {
         uchar *memory;
         QImage image;
-        int used;
+        quint64 taken;
     };
     size_t blockBytes() const { return size_t(bytesPerLine()) * size_t(sidePixels); }
     void drop(Block &block);
@@ -160,7 +161,6 @@ private:
     int sidePixels = Tiles::side;
     std::vector<Block> blocks; // a null memory marks a block given back
     std::vector<unsigned short> references;
-    std::vector<int> freeSlots; // a heap, lowest on top
 };
 
 } // namespace platform
