@@ -103,11 +103,14 @@ void Canvas::scheduleUpdate()
 void Canvas::updateChanged()
 {
     updateScheduled = false;
-    // Painted now rather than when shown: on a real X server the window
-    // waits for the server to take the last frame before painting again,
-    // and this need not wait.
-    fit(true);
-    render();
+    // A chart's drawing is painted now rather than when shown: on a real X
+    // server the window waits for the server to take the last frame before
+    // it paints again, and this need not wait. The window's own printed
+    // lines mostly lie under the chart, and are painted only if they show.
+    if (extent == WholeWidget) {
+        fit(true);
+        render();
+    }
     std::vector<QRegion> changed;
     for (const QRect &part : tiles.takeChanged())
         changed.emplace_back(part);
