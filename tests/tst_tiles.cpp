@@ -44,6 +44,8 @@ private slots:
     void drawingFillsOnlyBlankTiles_data();
     void drawingFillsOnlyBlankTiles();
     void changesComeAsFewRectangles();
+    void changesComeAsARegionHoldsThem_data();
+    void changesComeAsARegionHoldsThem();
     void clearingLeavesTilesBlank();
     void resizingKeepsWhatStillFits();
     void coverSplitsDrawnFromBlank();
@@ -90,6 +92,31 @@ void TilesTest::changesComeAsFewRectangles()
     QCOMPARE(tiles.takeChanged(), QList<QRect>{});
     tiles.draw(QRect(0, 0, 1, 1));
     QCOMPARE(tiles.takeChanged(), QList<QRect>{tile(0, 0)});
+}
+
+// The window's dirty region is built by appending each rectangle to it, and
+// on a real X server each rectangle of it is a request of its own: they
+// must come as Qt's region keeps them, in bands, none more.
+void TilesTest::changesComeAsARegionHoldsThem_data()
+{
+    QTest::addColumn<QList<QRect>>("drawn"); // tiles: column, row, columns, rows
+    QTest::newRow("a staircase") << QList<QRect>{{0, 0, 1, 1}, {1, 1, 1, 1}, {2, 2, 1, 1}};
+    QTest::newRow("a run that goes on below beside one that ends") << QList<QRect>{{0, 0, 1, 2}, {2, 0, 2, 1}};
+    QTest::newRow("rows alike, then another") << QList<QRect>{{0, 0, 2, 2}, {3, 0, 1, 2}, {1, 2, 3, 1}};
+    QTest::newRow("two runs that meet below") << QList<QRect>{{0, 0, 1, 2}, {3, 0, 1, 2}, {0, 2, 4, 1}};
+}
+
+void TilesTest::changesComeAsARegionHoldsThem()
+{
+    QFETCH(QList<QRect>, drawn);
+    Tiles tiles = surface();
+    QRegion expected;
+    for (const QRect &t : drawn) {
+        const QRect area = tile(t.x(), t.y(), t.width(), t.height());
+        tiles.draw(area.adjusted(1, 1, -1, -1));
+        expected += area;
+    }
+    QCOMPARE(tiles.takeChanged(), QList<QRect>(expected.begin(), expected.end()));
 }
 
 void TilesTest::clearingLeavesTilesBlank()

@@ -8,7 +8,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <vector>
 
 namespace platform {
 
@@ -96,10 +95,9 @@ void Canvas::scheduleUpdate()
     QMetaObject::invokeMethod(this, &Canvas::updateChanged, Qt::QueuedConnection);
 }
 
-// Everything drawn in one handler is shown at once, as a few rectangles: many
-// small update() calls would make the widget's dirty region slow to grow.
-// The rectangles are joined in pairs, then pairs of those, and so on: added
-// one by one, each would cost as much as the whole region so far.
+// Everything drawn in one handler is shown at once: many small update()
+// calls would make the widget's dirty region slow to grow. The changed
+// tiles come in Qt's own order of a region, so each is appended to it.
 void Canvas::updateChanged()
 {
     updateScheduled = false;
@@ -111,14 +109,11 @@ void Canvas::updateChanged()
         fit(true);
         render();
     }
-    std::vector<QRegion> changed;
+    QRegion changed;
     for (const QRect &part : tiles.takeChanged())
-        changed.emplace_back(part);
-    for (size_t step = 1; step < changed.size(); step *= 2)
-        for (size_t k = 0; k + step < changed.size(); k += 2 * step)
-            changed[k] += changed[k + step];
-    if (!changed.empty())
-        update(changed.front());
+        changed += part;
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 } // namespace platform

@@ -148,17 +148,19 @@ bool Tiles::isDrawn(QPoint pixel) const
 // the row above, so that the update region holds few rectangles.
 QList<QRect> Tiles::takeChanged()
 {
+    // In bands, top to bottom and left to right, as Qt keeps a region: a row
+    // of tiles whose runs are those of the row above only makes that band
+    // taller, so that the region is built by appending to it.
     struct Run
     {
         int first, last;
-        qsizetype index; // of its rectangle in changed
     };
     QList<QRect> changed;
     std::vector<Run> above, here;
+    qsizetype band = 0; // where the rectangles of the row above begin
     const QRect tiles = changedSpan & QRect(0, 0, across, down);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         here.clear();
-        auto previous = above.cbegin();
         Columns &inRow = changedColumns[size_t(row)];
         const int left = std::max(tiles.left(), inRow.first), right = std::min(tiles.right(), inRow.last);
         for (int column = left; column <= right; ++column) {
@@ -167,16 +169,21 @@ QList<QRect> Tiles::takeChanged()
             const int first = column;
             while (column < right && (at(column + 1, row) & Changed))
                 ++column;
-            while (previous != above.cend() && previous->first < first)
-                ++previous;
-            if (previous != above.cend() && previous->first == first && previous->last == column) {
-                changed[previous->index].setBottom(std::min((row + 1) * side, pixels.height()) - 1);
-                here.push_back({first, column, previous->index});
-            } else {
-                changed.append(QRect(first * side, row * side, (column - first + 1) * side, side)
+            here.push_back({first, column});
+        }
+        const bool same = !here.empty() && here.size() == above.size()
+                          && std::equal(here.begin(), here.end(), above.begin(), [](const Run &a, const Run &b) {
+                                 return a.first == b.first && a.last == b.last;
+                             });
+        const int bottom = std::min((row + 1) * side, pixels.height()) - 1;
+        if (same) {
+            for (qsizetype k = band; k < changed.size(); ++k)
+                changed[k].setBottom(bottom);
+        } else {
+            band = changed.size();
+            for (const Run &run : here)
+                changed.append(QRect(run.first * side, row * side, (run.last - run.first + 1) * side, side)
                                & QRect(QPoint(0, 0), pixels));
-                here.push_back({first, column, changed.size() - 1});
-            }
         }
         std::swap(above, here);
         for (int column = left; column <= right; ++column)

@@ -54,7 +54,8 @@ public:
     // wholly blank.
     template <typename Visit>
     void cover(const QRect &area, Visit visit) const;
-    // The tiles changed since the last call, as few rectangles, and forgets them.
+    // The tiles changed since the last call, as a region's rectangles in its
+    // order (bands top to bottom, each left to right), and forgets them.
     QList<QRect> takeChanged();
 
 private:
