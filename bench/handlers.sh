@@ -19,8 +19,9 @@ work=$(mktemp -d)
 . scripts/xvfb.sh
 start_xvfb 7680x4320x24
 # The server and the program each on a processor of its own: moved about
-# between processors by the scheduler, the same build varies by a third
-# between runs. Each case also counts the server's time (server_ms).
+# between processors by the scheduler, the same two builds give ratios far
+# apart from one sitting to the next. Each case also counts the server's
+# time on the processor (server_ms).
 pin=()
 mapfile -t cpus < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
 if [ ${#cpus[@]} -ge 4 ]; then
