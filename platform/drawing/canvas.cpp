@@ -196,9 +196,8 @@ bool Canvas::renderWhole()
         else
             ownTile(column, row);
     });
-    const bool wholePixels = fittedRatio == std::floor(fittedRatio);
     for (const Mark &mark : marks) {
-        if (mark.kind == Mark::Dot && wholePixels)
+        if (mark.kind == Mark::Dot && wholePixels())
             writeDot(mark, QRect(QPoint(0, 0), fitted), int(fittedRatio), bits, image.bytesPerLine());
         else
             paint(painter, mark);

@@ -124,6 +124,9 @@ private:
     // Whether tiles are a whole number of device pixels a side, as slots and
     // a reused drawing need.
     bool tilesLineUp() const;
+    // Whether each pixel is a whole number of device pixels a side, where
+    // copies and dots land on them exactly without the painter's help.
+    bool wholePixels() const { return fittedRatio == std::floor(fittedRatio); }
     // An image of a logical size at a device pixel ratio.
     static QImage deviceImage(QSize logical, qreal ratio);
     // The tile's pixels in the image of the whole drawing.

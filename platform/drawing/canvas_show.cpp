@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <cmath>
 
 namespace platform {
 
@@ -53,9 +52,8 @@ void Canvas::drawTile(QPainter &painter, const QRect &part, int column, int row)
         source = QRect(source.topLeft() + target.topLeft() - devicePart(column, row).topLeft(), target.size());
     }
     const QRect shown = source & from->rect();
-    if (ratio == std::floor(ratio)) {
-        // Whole device pixels to a pixel: the copy lands on them exactly,
-        // and a saved painter state costs more than a small copy.
+    if (wholePixels()) {
+        // A saved painter state costs more than a small copy.
         const QRect to = shown.translated(target.topLeft() - source.topLeft());
         painter.drawImage(QRectF(QPointF(to.topLeft()) / ratio, QSizeF(to.size()) / ratio), *from, QRectF(shown));
         return;

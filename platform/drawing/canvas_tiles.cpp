@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -124,7 +123,7 @@ bool Canvas::renderTiles()
 
 bool Canvas::dotsOnly() const
 {
-    return fittedRatio == std::floor(fittedRatio)
+    return wholePixels()
            && std::all_of(met.begin(), met.end(), [](const Mark *mark) { return mark->kind == Mark::Dot; });
 }
 

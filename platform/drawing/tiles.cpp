@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -144,19 +145,13 @@ bool Tiles::isDrawn(QPoint pixel) const
     return QRect(QPoint(0, 0), pixels).contains(pixel) && (at(pixel.x() / side, pixel.y() / side) & (Drawn | Pending));
 }
 
-// Runs of changed tiles along each row, each merged with the same run in
-// the row above, so that the update region holds few rectangles.
+// Runs of changed tiles along each row, in bands, top to bottom and left to
+// right, as Qt keeps a region: a row whose runs are those of the row above
+// only makes that band taller, so that the region is built by appending.
 QList<QRect> Tiles::takeChanged()
 {
-    // In bands, top to bottom and left to right, as Qt keeps a region: a row
-    // of tiles whose runs are those of the row above only makes that band
-    // taller, so that the region is built by appending to it.
-    struct Run
-    {
-        int first, last;
-    };
     QList<QRect> changed;
-    std::vector<Run> above, here;
+    std::vector<std::pair<int, int>> above, here; // first and last column of each run
     qsizetype band = 0; // where the rectangles of the row above begin
     const QRect tiles = changedSpan & QRect(0, 0, across, down);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
@@ -171,18 +166,14 @@ QList<QRect> Tiles::takeChanged()
                 ++column;
             here.push_back({first, column});
         }
-        const bool same = !here.empty() && here.size() == above.size()
-                          && std::equal(here.begin(), here.end(), above.begin(), [](const Run &a, const Run &b) {
-                                 return a.first == b.first && a.last == b.last;
-                             });
         const int bottom = std::min((row + 1) * side, pixels.height()) - 1;
-        if (same) {
+        if (!here.empty() && here == above) {
             for (qsizetype k = band; k < changed.size(); ++k)
                 changed[k].setBottom(bottom);
         } else {
             band = changed.size();
-            for (const Run &run : here)
-                changed.append(QRect(run.first * side, row * side, (run.last - run.first + 1) * side, side)
+            for (const auto &[first, last] : here)
+                changed.append(QRect(first * side, row * side, (last - first + 1) * side, side)
                                & QRect(QPoint(0, 0), pixels));
         }
         std::swap(above, here);
