@@ -51,6 +51,16 @@ double peakDbfs(const sound::Samples &samples)
     return 20 * std::log10(peak / 32768.0);
 }
 
+// No click: the first and the last half millisecond stay near silence.
+void startsAndEndsSoftly(const sound::Samples &samples)
+{
+    const std::size_t edge = sound::rate / 2000;
+    for (std::size_t n = 0; n < 2 * edge; ++n) {
+        QCOMPARE_LE(std::abs(samples[n]), 205);
+        QCOMPARE_LE(std::abs(samples[samples.size() - 1 - n]), 205);
+    }
+}
+
 } // namespace
 
 class ToneTest : public QObject
@@ -146,12 +156,7 @@ void ToneTest::soundsStartAndEndSilentAndStayQuiet()
     QCOMPARE_LE(peakDbfs(samples), -12.0);
     // Not silent either: a point in the middle is 3 dB down on each side.
     QCOMPARE_GE(peakDbfs(samples), -16.0);
-    // No click: the first and the last half millisecond stay near silence.
-    const std::size_t edge = sound::rate / 2000;
-    for (std::size_t n = 0; n < 2 * edge; ++n) {
-        QCOMPARE_LE(std::abs(samples[n]), 205);
-        QCOMPARE_LE(std::abs(samples[samples.size() - 1 - n]), 205);
-    }
+    startsAndEndsSoftly(samples);
 }
 
 void ToneTest::seriesPlaysEveryPlaceInTurn()
@@ -221,11 +226,9 @@ void ToneTest::earconsAreShortQuietAndApartFromEveryPoint()
     QCOMPARE_LT(double(samples.size() / 2) / sound::rate, 0.250);
     QCOMPARE_LE(peakDbfs(samples), -12.0);
     QCOMPARE_GE(peakDbfs(samples), -24.0);
-    const std::size_t edge = sound::rate / 2000;
-    for (std::size_t n = 0; n < 2 * edge; ++n) {
-        QCOMPARE_LE(std::abs(samples[n]), 205);
-        QCOMPARE_LE(std::abs(samples[samples.size() - 1 - n]), 205);
-    }
+    startsAndEndsSoftly(samples);
+    if (QTest::currentTestFailed())
+        return;
     // Heard in the middle, on both sides alike.
     QCOMPARE(rms(channel(samples, 0)), rms(channel(samples, 1)));
     const std::size_t part = sound::rate / 20;
