@@ -1,38 +1,96 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, then builds warning-free and runs every test,
-# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Runs the tests in tiers, fastest first, and stops at the first that fails:
+#   quick     build warning-free, then the unit and window tests; installs
+#             nothing, needs no root and no network
+#   sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer,
+#             with a longer event fuzz
+#   desktop   the real window: what it installs, what assistive technology
+#             sees and hears through AT-SPI, its sounds through PulseAudio
+#             and through PipeWire
+#   package   the Debian package: built, lintian, then installed, started
+#             and purged only in throwaway chroots, its bytes the same from
+#             two different builds, and all of it again on Debian 13
+#   test.sh [TIER ...]   every tier when none is named
+# Every tier but quick first installs from Debian's packages what it lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh libbenchmark-dev
-jobs="${JOBS:-$(nproc)}"
+all=(quick sanitize desktop package)
+[ $# -gt 0 ] || set -- "${all[@]}"
+for tier in "$@"; do
+    [[ " ${all[*]} " == *" $tier "* ]] || { echo "usage: $0 [${all[*]// /|} ...]" >&2; exit 2; }
+done
+export JOBS="${JOBS:-$(nproc)}"
 
-cmake -S . -B build-test -DMINMAX_WERROR=ON
-cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs"
+# ctest's own lines only when something fails, and its summary.
+run_ctest() {
+    local build=$1 log
+    log=$(mktemp)
+    if ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$JOBS" >"$log" 2>&1; then
+        grep -E '^[0-9]+% tests passed' "$log"
+        rm -f "$log"
+    else
+        cat "$log"
+        rm -f "$log"
+        return 1
+    fi
+}
 
-# It installs as a desktop program does.
-scripts/install-check.sh build-test
+build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DMINMAX_WERROR=ON "$@" >/dev/null ||
+        { echo "cmake could not configure $dir: are the build dependencies there (scripts/install-deps.sh)?" >&2; return 1; }
+    cmake --build "$dir" -j"$JOBS" >"$dir/build.log" 2>&1 || { tail -n 60 "$dir/build.log" >&2; return 1; }
+    echo "Built $dir warning-free"
+}
 
-# Assistive technology sees the chart's points and hears a judged press,
-# through the real AT-SPI bus.
-BUILD=build-test scripts/orca-transcript.sh check
-# The chart's sounds, heard in the real window through a private PulseAudio
-# server, then through PipeWire, which most pupils' desktops run.
-BUILD=build-test scripts/sound-check.sh check pulseaudio
-BUILD=build-test scripts/sound-check.sh check pipewire
+tier_quick() {
+    build build-test
+    run_ctest build-test
+}
 
-# It packages, passes Debian's checks, installs and starts on X and Wayland as
-# a school's administrator would have it, and is removed again: the machine's
-# packages are left as they were.
-JOBS="$jobs" scripts/package.sh --check
-# Two builds of the package from two copies of the sources give the same bytes.
-JOBS="$jobs" scripts/reproducible-check.sh
-# The same checks on Debian 13, in a chroot made afresh from apt's archive.
-JOBS="$jobs" scripts/debian13-check.sh
+tier_sanitize() {
+    scripts/install-deps.sh
+    build build-sanitize -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_ctest build-sanitize
+}
 
-cmake -S . -B build-sanitize -DMINMAX_WERROR=ON -DMINMAX_SANITIZE=ON -DMINMAX_FUZZ_EVENTS=200000
-cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+tier_desktop() {
+    scripts/install-deps.sh
+    [ -x build-test/minmax-trainer ] || build build-test
+    scripts/install-check.sh build-test
+    # What assistive technology sees of the chart, and hears of a press.
+    BUILD=build-test scripts/orca-transcript.sh check
+    # The chart's sounds heard through a private PulseAudio server, then
+    # through PipeWire, which most pupils' desktops run.
+    BUILD=build-test scripts/sound-check.sh check pulseaudio
+    BUILD=build-test scripts/sound-check.sh check pipewire
+}
+
+tier_package() {
+    scripts/package.sh --check
+    scripts/reproducible-check.sh
+    scripts/debian13-check.sh
+}
+
+passed=()
+current=""
+summary() {
+    local status=$? line
+    line="Tiers passed: ${passed[*]:-none}"
+    [ "$status" -eq 0 ] || line+="; failed: ${current:-before any tier}"
+    echo
+    echo "$line"
+    echo "tiers: ${#passed[@]} passed, $((status == 0 ? 0 : 1)) failed"
+}
+trap summary EXIT
+for tier in "$@"; do
+    current=$tier
+    echo "=== Tier $tier"
+    start=$SECONDS
+    "tier_$tier"
+    passed+=("$tier ($((SECONDS - start)) s)")
+done
+current=""

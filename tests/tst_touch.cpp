@@ -150,7 +150,7 @@ private slots:
 void TouchTest::initTestCase()
 {
     platform::installAccessibility();
-    QGuiApplication::styleHints()->setMousePressAndHoldInterval(400);
+    QGuiApplication::styleHints()->setMousePressAndHoldInterval(200);
 }
 
 // Runs first: nothing before it in this process has made a sound.
