@@ -15,7 +15,7 @@ scripts/install-deps.sh "${packages[@]}"
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target minmax-trainer >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target minmax-trainer >/dev/null
 
 . scripts/session.sh
 start_session 1280x800x24

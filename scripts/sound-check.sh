@@ -26,7 +26,7 @@ scripts/install-deps.sh x11-xkb-utils
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target minmax-trainer minmax-trainer-sound >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target minmax-trainer minmax-trainer-sound >/dev/null
 program=$(realpath "$build/minmax-trainer")
 
 . scripts/session.sh
@@ -136,17 +136,20 @@ export PROGRAM=$program SESSION=$session SERVER=$server
 status=0
 timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode" || status=$?
 
-# Once more with every core kept busy, as when other builds run: every tone still whole.
+# Once more with the machine kept busy, as when other builds run: every tone
+# still whole. One busy loop for each of the build's jobs (JOBS), by default
+# one a core.
 if [ "$status" -eq 0 ] && [ "$mode" = check ]; then
     start_server
     export pulse_pid server_pids
     busy=()
-    for _ in $(seq "$(nproc)"); do
+    loops=${JOBS:-$(nproc)}
+    for _ in $(seq "$loops"); do
         (while :; do :; done) &
         busy+=($!)
     done
     pids+=("${busy[@]}")
-    echo "with $(nproc) busy loops, one a core:"
+    echo "with $loops busy loops:"
     timeout 150 /usr/bin/python3 scripts/sound-check.py loaded || status=$?
     kill "${busy[@]}"
 fi

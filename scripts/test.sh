@@ -69,10 +69,29 @@ tier_desktop() {
     BUILD=build-test scripts/sound-check.sh check pipewire
 }
 
+# What the package checks must leave as it was: the machine's packages, once
+# their own tools are in, and what is mounted where.
+machine() {
+    dpkg --get-selections
+    findmnt -rn -o TARGET,SOURCE,FSTYPE | LC_ALL=C sort
+}
+
 tier_package() {
+    scripts/install-deps.sh dpkg-dev file lintian devscripts appstream mmdebstrap piuparts \
+        reprotest faketime disorderfs diffoscope-minimal
+    local before
+    before=$(mktemp)
+    machine >"$before"
     scripts/package.sh --check
     scripts/reproducible-check.sh
     scripts/debian13-check.sh
+    if ! machine | diff "$before" - >&2; then
+        rm -f "$before"
+        echo "the package checks changed this machine's packages or mounts (above)" >&2
+        return 1
+    fi
+    rm -f "$before"
+    echo "This machine's packages and mounts are as they were before the package checks."
 }
 
 passed=()
