@@ -16,22 +16,11 @@ scripts/install-deps.sh mmdebstrap
 fail() { echo "debian13-check: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "it needs root (run it through sudo)"
 
-# The archive apt uses for this machine's own release, its mirror or
-# snapshot, and its security archive.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-site() {
-    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-        awk -v r="$1" '$2 == r && $3 == "main" { print $1; exit }'
-}
-mirror=$(site "$codename")
-security=$(site "$codename-security")
-[ -n "$mirror" ] || fail "apt uses no Debian archive for '$codename' here, from which to make a $suite system"
-sources=("deb $mirror $suite main" "deb $mirror $suite-updates main")
-[ -z "$security" ] || sources+=("deb $security $suite-security main")
+. scripts/sources.sh
+archive_sources "$suite" || exit 1
 
 work=$(mktemp -d /var/tmp/minmax-debian13.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-. scripts/sources.sh
 copy_sources "$work/src"
 cat >"$work/src/checks.sh" <<'CHECKS'
 set -euo pipefail
@@ -49,8 +38,7 @@ CHECKS
 
 echo "Making a minimal Debian 13 ($suite) system from $mirror, and checking there"
 start=$SECONDS
-unshare --mount --propagation private \
-    mmdebstrap --mode=unshare --variant=apt --quiet \
+in_private mmdebstrap --mode=unshare --variant=apt --quiet \
     --customize-hook="copy-in $work/src /" \
     --customize-hook="chroot \"\$1\" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb \
         JOBS=${JOBS:-$(nproc)} bash /src/checks.sh" \

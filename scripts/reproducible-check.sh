@@ -19,7 +19,8 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # Tests off: they add nothing to the package.
-if unshare --mount --propagation private reprotest --vary="$vary" \
+. scripts/sources.sh
+if in_private reprotest --vary="$vary" \
     --build-command 'DEB_BUILD_OPTIONS=nocheck scripts/package.sh' . 'build-package/*.deb' >"$log" 2>&1; then
     grep -E '^[0-9a-f]{64}  ' "$log" | sed 's|  \./build-package/|  the same in both builds: |'
 else

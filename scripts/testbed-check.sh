@@ -17,22 +17,11 @@ scripts/install-deps.sh mmdebstrap piuparts
 fail() { echo "testbed-check: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "piuparts needs root (run it through sudo)"
 
-# The archive apt uses for this machine's own release, its mirror or
-# snapshot, and its security archive.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-site() {
-    apt-get indextargets --format '$(SITE) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-        awk -v r="$1" '$2 == r && $3 == "main" { print $1; exit }'
-}
-mirror=$(site "$codename")
-security=$(site "$codename-security")
-[ -n "$mirror" ] || fail "apt uses no Debian archive for '$codename' here, from which to make a $release system"
-sources=("deb $mirror $release main" "deb $mirror $release-updates main")
-[ -z "$security" ] || sources+=("deb $security $release-security main")
+. scripts/sources.sh
+archive_sources "$release" || exit 1
 
 work=$(mktemp -d /var/tmp/minmax-testbed.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-. scripts/sources.sh
 copy_sources "$work/source"
 
 mkdir "$work/check"
@@ -40,7 +29,6 @@ cp "${debs[@]}" "$work/check/"
 # Whatever mmdebstrap mounts for its hooks stays in a mount namespace of its
 # own; its system is thrown away at the end (/dev/null), and a tarball of it
 # kept for piuparts.
-in_private() { unshare --mount --propagation private "$@"; }
 
 start=$SECONDS
 in_private mmdebstrap --mode=unshare --variant=apt --quiet "$release" "$work/$release.tar.gz" "${sources[@]}" \
