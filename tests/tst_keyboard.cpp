@@ -326,14 +326,14 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
     QCOMPARE(chart->childCount(), 10);
-    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("Точка 2 из 10: минус 80"));
-    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("Точка 3 из 10: 70"));
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2 из 10"));
+    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3 из 10"));
     QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
     twoDimensional(form);
     QCOMPARE(chart->childCount(), 100);
-    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: минус 70"));
+    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("минус 70, строка 4, столбец 7"));
     QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
 }
 
@@ -529,19 +529,20 @@ void KeyboardTest::taskSaidOnlyWhenItChanges_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("said");
-    const QString task = QString::fromUtf8(Form1::oneDimTask), grid = QString::fromUtf8(Form1::twoDimTask),
-                  none = QString::fromUtf8(Form1::noExercise);
+    const QString task = QString::fromUtf8(Form1::oneDimTaskSaid), grid = QString::fromUtf8(Form1::twoDimTaskSaid),
+                  none = QString::fromUtf8(Form1::noExerciseSaid);
     QTest::newRow("Помощь Линии, on and off") << QStringList{"Помощь Линии", "Помощь Линии"} << QStringList{};
     QTest::newRow("Точки") << QStringList{"Точки"} << QStringList{};
-    QTest::newRow("Массив1 again") << QStringList{"Массив1"} << QStringList{};
+    // The same task, and yet a new exercise to find the extremes of.
+    QTest::newRow("Массив1 again") << QStringList{"Массив1"} << QStringList{task};
     QTest::newRow("Массив2, then Массив1") << QStringList{"Массив2", "Массив1"} << QStringList{grid, task};
     QTest::newRow("Очистить, then Помощь Линии") << QStringList{"Очистить", "Помощь Линии", "Помощь Линии"}
                                                   << QStringList{none, task};
     QTest::newRow("each verdict, each time") << QStringList{"a miss", "a miss", "the maximum", "the maximum"}
                                              << QStringList{"Ошибка", "Ошибка", "Верно", "Верно"};
     QTest::newRow("each score, each time") << QStringList{"Menu", "Menu"}
-                                           << QStringList{"Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'",
-                                                          "Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'"};
+                                           << QStringList{"Правильных ответов 0. Ошибок 0. Нажмите надпись Проверка",
+                                                          "Правильных ответов 0. Ошибок 0. Нажмите надпись Проверка"};
 }
 
 void KeyboardTest::taskSaidOnlyWhenItChanges()
@@ -916,7 +917,7 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     TestForm form;
     showChart600(form);
     click(form.Command1);
-    QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTask)});
+    QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTaskSaid)});
     oneDimensional(form);
     focusByTab(form);
     told.clear();
@@ -926,12 +927,11 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     stepTo(form, 4);
     key(form, Qt::Key_Space);
     key(form, Qt::Key_Menu);
-    const QString score = QString::fromStdString(form.Label2.caption());
-    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", score}));
+    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", "Правильных ответов 1. Ошибок 2. Нажмите надпись Проверка"}));
     told.clear();
     form.Label3_Click();
     click(form.Command5);
-    QCOMPARE(announced(), QStringList{"min= минус 80"});
+    QCOMPARE(announced(), QStringList{"Минимум минус 80"});
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -77,12 +77,20 @@ void PictureWidget::setPoints(std::vector<ChartPoint> points)
         remembered.reset();
     }
     plotted = std::move(points);
+    setAccessibleDescription(plotted.empty() ? withoutPoints : withPoints);
     if (focusShown())
         update(focusMark());
     if (!toTell) {
         toTell = true;
         QMetaObject::invokeMethod(this, &PictureWidget::tellPoints, Qt::QueuedConnection);
     }
+}
+
+void PictureWidget::describe(const QString &with, const QString &without)
+{
+    withPoints = with;
+    withoutPoints = without;
+    setAccessibleDescription(plotted.empty() ? withoutPoints : withPoints);
 }
 
 const std::vector<ChartPoint> &PictureWidget::shownPoints()
@@ -283,13 +291,8 @@ void PictureWidget::remember()
     if (plotted.empty())
         return;
     remembered = at;
-    // "Точка 3 из 10: −42" is remembered as "точка 3 из 10".
-    QString where = QString::fromStdString(plotted[size_t(at)].name);
-    where.truncate(where.lastIndexOf(QStringLiteral(": ")));
-    if (!where.isEmpty())
-        where[0] = where[0].toLower();
     if (announce)
-        announce("Запомнена " + where.toStdString());
+        announce("Запомнена " + plotted[size_t(at)].where);
 }
 
 void PictureWidget::compare()

@@ -40,6 +40,9 @@ public:
     std::function<QPointF(double x, double y)> pixelOf;
     // Has assistive technology say a text.
     std::function<void(const std::string &text)> announce;
+    // What assistive technology is told of the chart while it has points,
+    // and while it has none: then, how to get some.
+    void describe(const QString &withPoints, const QString &withoutPoints);
 
     // The index among the points of the one the cursor is on; 0 with none.
     int cursor() const { return plotted.empty() ? 0 : at; }
@@ -96,6 +99,7 @@ private:
     sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
 
     std::vector<ChartPoint> plotted;
+    QString withPoints, withoutPoints;
     // The last points plotted, kept through a clear, that the cursor stands among.
     std::vector<ChartPoint> cursorAmong;
     int at = 0;

@@ -41,6 +41,7 @@ void Window::onResize(std::function<void()> handler)
     QObject::connect(form.get(), &WindowWidget::resized, form.get(), std::move(handler));
 }
 QWidget *Window::widget() const { return form.get(); }
+void Window::describe(const char *name) { form->setAccessibleName(QString::fromUtf8(name)); }
 
 void Window::announce(const std::string &text)
 {
@@ -145,12 +146,21 @@ Label::Label(Window &window, const Design &design) : Control(new QLabel(window.w
     label->lower();
 }
 
-void Label::setCaption(const std::string &caption)
+void Label::setCaption(const std::string &caption, const std::string &said)
 {
     const bool same = caption == Control::caption();
     Control::setCaption(caption);
+    widget()->setAccessibleName(QString::fromStdString(said));
     if (!(same && onlyChanges))
-        form.announce(caption);
+        form.announce(said.empty() ? caption : said);
+}
+
+void Label::sayAgain(const std::string &caption, const std::string &said)
+{
+    const bool only = onlyChanges;
+    onlyChanges = false;
+    setCaption(caption, said);
+    onlyChanges = only;
 }
 
 ClickableLabel::ClickableLabel(Window &window, const Design &design)
@@ -222,6 +232,12 @@ void PictureBox::setPoints(std::vector<ChartPoint> points)
 void PictureBox::hear(sound::Earcon verdict)
 {
     box->hear(verdict);
+}
+
+void PictureBox::describe(const char *name, const char *withPoints, const char *withoutPoints)
+{
+    Control::describe(name);
+    box->describe(QString::fromUtf8(withPoints), QString::fromUtf8(withoutPoints));
 }
 
 void PictureBox::Cls()
