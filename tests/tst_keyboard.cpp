@@ -112,6 +112,11 @@ private slots:
     void taskSaidOnlyWhenItChanges_data();
     void taskSaidOnlyWhenItChanges();
     void childrenChangedAreTold();
+    void chartSaysHowToStart_data();
+    void chartSaysHowToStart();
+    void aClickMovesTheCursor_data();
+    void aClickMovesTheCursor();
+    void f1SaysTheKeys();
     void heldPointOfAnotherPlotIsInvalid_data();
     void heldPointOfAnotherPlotIsInvalid();
     void pointOfAnotherChartIsNoChild();
@@ -374,15 +379,24 @@ void KeyboardTest::nothingPlottedNothingPressed_data()
                 {Qt::Key_Return, {}, "Enter", 0},
                 {Qt::Key_Enter, {}, "keypad Enter", 0},
                 {Qt::Key_Menu, {}, "Menu", 2},
-                {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10", 2}};
+                {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10", 2},
+                {Qt::Key_Left, {}, "Left", 0},
+                {Qt::Key_Right, {}, "Right", 0},
+                {Qt::Key_Home, {}, "Home", 0},
+                {Qt::Key_End, {}, "End", 0},
+                {Qt::Key_Down, {}, "Down", 0},
+                {Qt::Key_P, {}, "P", 0},
+                {Qt::Key_P, Qt::ShiftModifier, "Shift+P", 0},
+                {Qt::Key_R, {}, "R", 0},
+                {Qt::Key_C, {}, "C", 0}};
     for (const char *how : {"Очистить", "a resize", "no exercise", "the smallest window"})
         for (const auto &k : keys)
             QTest::addRow("%s, %s", how, k.name) << QString::fromUtf8(how) << k.key << k.modifiers << k.button;
 }
 
 // A pupil at the keys cannot know where hidden points are: where none is
-// shown, Space and Enter press nothing and say so. The right press asks for
-// the score, which needs no point.
+// shown, a key for the points does nothing and says so. The right press
+// asks for the score, which needs no point.
 void KeyboardTest::nothingPlottedNothingPressed()
 {
     QFETCH(QString, how);
@@ -932,6 +946,104 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     form.Label3_Click();
     click(form.Command5);
     QCOMPARE(announced(), QStringList{"Минимум минус 80"});
+}
+
+void KeyboardTest::chartSaysHowToStart_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("points");
+    QTest::newRow("at start-up") << QStringList{} << false;
+    QTest::newRow("Массив1") << QStringList{"Массив1"} << true;
+    QTest::newRow("Массив2") << QStringList{"Массив2"} << true;
+    QTest::newRow("Очистить") << QStringList{"Массив1", "Очистить"} << false;
+    QTest::newRow("Очистить, then Точки") << QStringList{"Массив1", "Очистить", "Точки"} << true;
+}
+
+// Until there are points the chart tells what makes them, not what to do with them.
+void KeyboardTest::chartSaysHowToStart()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, points);
+    TestForm form;
+    showChart600(form);
+    told.clear();
+    for (const QString &step : std::as_const(steps))
+        click(step == "Массив1"  ? form.Command1
+              : step == "Массив2" ? form.Command2
+              : step == "Очистить" ? form.Command3
+                                   : form.Command4);
+    const QString description =
+        QAccessible::queryAccessibleInterface(form.Picture1.widget())->text(QAccessible::Description);
+    QCOMPARE(description.contains(QStringLiteral("Массив1")), !points);
+    QCOMPARE(description.contains(QStringLiteral("минимума")), points);
+    const bool changed = std::any_of(told.cbegin(), told.cend(), [&](const Told &t) {
+        return t.type == QAccessible::DescriptionChanged && t.object == form.Picture1.widget();
+    });
+    QCOMPARE(changed, !steps.isEmpty());
+}
+
+void KeyboardTest::aClickMovesTheCursor_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPointF>("at"); // in chart units
+    QTest::addColumn<int>("slot"); // where the cursor is then
+    QTest::newRow("a click on the fifth point") << Qt::LeftButton << QPointF(oneDimX(5), 90) << 5;
+    QTest::newRow("on its edge") << Qt::LeftButton << QPointF(oneDimX(7) + 1, 31) << 7;
+    QTest::newRow("a right click on the second") << Qt::RightButton << QPointF(oneDimX(2), -80) << 2;
+    QTest::newRow("a click beside every point") << Qt::LeftButton << QPointF(-50, 95) << 3;
+}
+
+// The keys and the screen reader go on from the point clicked, and the
+// mouse still sees no ring.
+void KeyboardTest::aClickMovesTheCursor()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPointF, at);
+    QFETCH(int, slot);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 3);
+    told.clear();
+    pressChart(form, at.x(), at.y(), button);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(chart->focusChild()), slot - 1);
+    if (slot != 3) {
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.first().type, QAccessible::Focus);
+        QCOMPARE(told.first().child, slot - 1);
+    }
+    const QImage clicked = chartImage(form);
+    form.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(form), clicked);
+    form.Picture1.widget()->setFocus(Qt::MouseFocusReason);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_Right);
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), oneDimX(slot + 1));
+}
+
+// F1 says the keys and does nothing else.
+void KeyboardTest::f1SaysTheKeys()
+{
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 4);
+    told.clear();
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_F1);
+    const QStringList texts = announced();
+    QCOMPARE(texts.size(), 1);
+    for (const char *word : {"Стрелки", "Home", "End", "Пробел", "Enter", "меню", "Shift F10", "P", "Shift P", "R",
+                             "C", "M"})
+        QVERIFY2(texts[0].contains(QString::fromUtf8(word)), word);
+    QCOMPARE(presses.size(), 0);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(chart->focusChild()), 3);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -168,9 +168,34 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
 void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at)
 {
     showFocusMark(false);
+    // The keys and the screen reader go on from the point pressed, silently.
+    if (const int index = pointAt(at); index >= 0)
+        moveTo(index);
     const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
                                             | (keys & Qt::AltModifier ? 4 : 0));
     emit pressed(button, shift, at);
+}
+
+// The keys that work on the points; where there are none, they say so.
+bool PictureWidget::pointKey(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    const char letter = letterOf(event);
+    return (letter == 'P' && (event.modifiers() == Qt::NoModifier || event.modifiers() == Qt::ShiftModifier))
+           || ((letter == 'R' || letter == 'C') && event.modifiers() == Qt::NoModifier);
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent *event)
@@ -178,7 +203,18 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     const int count = int(plotted.size());
     showFocusMark(true);
     const unsigned asked = sound.asked();
+    if (plotted.empty() && pointKey(*event)) {
+        // Once for a held key.
+        if (!event->isAutoRepeat() && announce)
+            announce("На графике нет точек");
+        sound.stop();
+        return;
+    }
     switch (event->key()) {
+    case Qt::Key_F1:
+        if (!event->isAutoRepeat() && announce)
+            announce(keysHelp);
+        break;
     case Qt::Key_Left: step(at - 1); break;
     case Qt::Key_Right: step(at + 1); break;
     case Qt::Key_Home: step(0); break;
@@ -255,6 +291,31 @@ void PictureWidget::step(int index)
         sound.edge(plotted[size_t(at)].x);
 }
 
+// The point nearest to a logical pixel within the square that judging
+// counts as on it, or within the dot drawn if that is larger; -1 for none.
+int PictureWidget::pointAt(QPointF pixel) const
+{
+    if (!pixelOf)
+        return -1;
+    int found = -1;
+    double nearest = 0;
+    for (int k = 0; k < int(plotted.size()); ++k) {
+        const ChartPoint &point = plotted[size_t(k)];
+        const QPointF centre = pixelOf(point.x, point.y), corner = pixelOf(point.x + 1, point.y + 1);
+        const double across = std::max(std::abs(corner.x() - centre.x()), dotReach),
+                     down = std::max(std::abs(corner.y() - centre.y()), dotReach);
+        const QPointF off = pixel - centre;
+        if (std::abs(off.x()) > across || std::abs(off.y()) > down)
+            continue;
+        const double distance = off.x() * off.x() + off.y() * off.y();
+        if (found < 0 || distance < nearest) {
+            found = k;
+            nearest = distance;
+        }
+    }
+    return found;
+}
+
 int PictureWidget::inLine(int lines) const
 {
     if (plotted.empty())
@@ -282,8 +343,6 @@ void PictureWidget::pressCursor()
 {
     if (!plotted.empty())
         pressPoint(at, 1);
-    else if (announce)
-        announce("На графике нет точек");
 }
 
 void PictureWidget::remember()
