@@ -99,6 +99,8 @@ private slots:
     void frameShowsTheFocusWithoutExercise();
     void checkLabelAndButtonsTakeKeys_data();
     void checkLabelAndButtonsTakeKeys();
+    void heldKeyOnAButtonPressesOnce_data();
+    void heldKeyOnAButtonPressesOnce();
     void checkLabelIsAButton();
     void checkLabelTakesKeysAfterAClick();
     void pointsAreAccessibleChildren();
@@ -276,6 +278,39 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 }
 
 // "Проверка" is a button to assistive technology, and its press works there.
+void KeyboardTest::heldKeyOnAButtonPressesOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("press");
+    for (const char *button : {"Массив1", "Массив2"})
+        for (const auto &[key, name] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Enter"},
+                                        std::pair{Qt::Key_Enter, "keypad Enter"}})
+            QTest::addRow("%s, %s", button, name) << QString::fromUtf8(button) << key;
+}
+
+// A key held on "Массив1" makes one exercise, as a held mouse button does:
+// the pupil hears one task, for an array that stays.
+void KeyboardTest::heldKeyOnAButtonPressesOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, press);
+    TestForm form;
+    showChart600(form);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    QWidget *widget = (button == "Массив1" ? form.Command1 : form.Command2).widget();
+    widget->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(widget, SIGNAL(clicked(bool)));
+    told.clear();
+    for (bool repeat : {false, true, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, press, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(widget, &held);
+    }
+    QKeyEvent released(QEvent::KeyRelease, press, Qt::NoModifier);
+    QApplication::sendEvent(widget, &released);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(announced().size(), 1);
+}
+
 void KeyboardTest::checkLabelIsAButton()
 {
     TestForm form;
@@ -692,6 +727,11 @@ void KeyboardTest::heldPointOfAnotherPlotIsInvalid()
     QVERIFY(point != chart->child(9));
     QCOMPARE(point->text(QAccessible::Name), QString());
     QCOMPARE(point->rect(), QRect());
+    // Nor one to be shown, gone to or chosen.
+    const QAccessible::State state = point->state();
+    QVERIFY(state.invisible);
+    QVERIFY(!state.focusable && !state.focused);
+    QVERIFY(!state.selectable && !state.selected);
     QCOMPARE(point->actionInterface()->actionNames(), QStringList());
     QCOMPARE(chart->indexOfChild(point), -1);
     const Integer errors = form.errors;

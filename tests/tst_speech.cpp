@@ -44,6 +44,8 @@ private slots:
     void initTestCase();
     void negativeValuesAreHeardAsNegative_data();
     void negativeValuesAreHeardAsNegative();
+    void zeroIsHeardWithoutSign_data();
+    void zeroIsHeardWithoutSign();
     void nothingIsReadAsPunctuationOrInEnglish_data();
     void nothingIsReadAsPunctuationOrInEnglish();
 };
@@ -111,6 +113,41 @@ void SpeechTest::negativeValuesAreHeardAsNegative()
     for (const QString &value : std::as_const(others))
         QVERIFY2(heard.contains(QRegularExpression("(^| )" + QRegularExpression::escape(phonemes(value)) + "($| )")),
                  qPrintable(heard));
+}
+
+void SpeechTest::zeroIsHeardWithoutSign_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("twoDim");
+    QTest::newRow("a point") << "point" << false;
+    QTest::newRow("a point of a grid") << "point" << true;
+    QTest::newRow("a maximum revealed") << "MAX" << false;
+    QTest::newRow("a grid's maximum revealed") << "MAX" << true;
+}
+
+// Zero is neither negative nor positive: no "минус" before it.
+void SpeechTest::zeroIsHeardWithoutSign()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, twoDim);
+    TestForm form;
+    showChart600(form);
+    // The largest value, 0, in the third slot; all others below it.
+    const QList<float> row{-50, -20, 0, -30, -10, -60, -70, -40, -80, -90};
+    twoDim ? useGrid(form, [&](int i, int j) { return j == 1 ? row[i - 1] : -95.0f; }) : useValues(form, row);
+    QString text;
+    if (what == "point")
+        text = QAccessible::queryAccessibleInterface(form.Picture1.widget())->child(2)->text(QAccessible::Name);
+    if (what == "MAX") {
+        form.Label3_Click();
+        said.clear();
+        click(form.Command6);
+        QCOMPARE(said.size(), 1);
+        text = said[0];
+    }
+    const QString heard = phonemes(text);
+    QVERIFY2(!heard.contains(phonemes("минус")), qPrintable(text));
+    QVERIFY2(heard.contains(phonemes("0")), qPrintable(text));
 }
 
 void SpeechTest::nothingIsReadAsPunctuationOrInEnglish_data()
