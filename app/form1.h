@@ -50,8 +50,8 @@ public:
     static constexpr const char *noExercise = "Создайте какой-нибудь массив";
     // The same, as speech reads it: Russian words for the Latin ones, no
     // punctuation that is read out, and the keys as much as the mouse.
-    static constexpr const char *oneDimTaskSaid = "Локализация одномерного массива. Укажите на графике минимум и максимум";
-    static constexpr const char *twoDimTaskSaid = "Локализация двумерного массива. Укажите на графике минимум и максимум";
+    static constexpr const char *oneDimTaskSaid = "Одномерный массив из 10 чисел. Найдите на графике минимум и максимум";
+    static constexpr const char *twoDimTaskSaid = "Двумерный массив 10 на 10. Найдите на графике минимум и максимум";
     static constexpr const char *noExerciseSaid = "Создайте какой нибудь массив";
 
     std::vector<platform::ChartPoint> chartPoints() const;

@@ -20,7 +20,7 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
         Label2.setCaption("Правильных ответов " + numberText(correct) + ".  Ошибок " + numberText(errors)
                               + "    Нажмите надпись 'Проверка'",
                           "Правильных ответов" + numberText(correct) + ". Ошибок" + numberText(errors)
-                              + ". Нажмите надпись Проверка");
+                              + ". Нажмите Проверка");
     }
 }
 

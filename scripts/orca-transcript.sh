@@ -5,12 +5,16 @@
 # keyboard-only series (scripts/atspi.py series) and prints what Orca said,
 # from its debug log, then what its speech server handed on to be spoken,
 # each text with the phonemes that espeak-ng's Russian voice makes of it.
-# With "check" instead, it runs the AT-SPI check without Orca.
+# With "exercise", it plays one one-dimensional exercise by the keys alone
+# and adds how long all that the speech server handed on lasts when
+# espeak-ng's Russian voice says it at 175 words a minute, with and without
+# the keys that Orca echoes. With "check" instead, it runs the AT-SPI check
+# without Orca.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-series}
 packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
-[ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales)
+[ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales sox bc)
 scripts/install-deps.sh "${packages[@]}"
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
@@ -94,4 +98,20 @@ if [ "$mode" != check ]; then
     grep -v -i -E "$keys" "$session/spoken.txt" | while IFS= read -r text; do
         printf '%s\n    %s\n' "$text" "$(espeak-ng -v ru -q -x "$text" | tr '\n' ' ')"
     done
+    if [ "$mode" = exercise ]; then
+        # Each text as the synthesiser would say it, one after another,
+        # without the silence that it adds before and after each.
+        seconds() {
+            local total=0 text
+            while IFS= read -r text; do
+                espeak-ng -v ru -s 175 -w "$session/said.wav" "$text"
+                sox "$session/said.wav" "$session/trimmed.wav" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
+                total=$(echo "$total + $(soxi -D "$session/trimmed.wav")" | bc -l)
+            done
+            printf '%.1f' "$total"
+        }
+        echo
+        printf 'Speech time at espeak-ng -v ru -s 175: %s s in all, %s s without the keys echoed\n' \
+            "$(seconds <"$session/spoken.txt")" "$(grep -v -i -E "$keys" "$session/spoken.txt" | seconds)"
+    fi
 fi

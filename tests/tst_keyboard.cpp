@@ -366,8 +366,8 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
     QCOMPARE(chart->childCount(), 10);
-    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2 из 10"));
-    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3 из 10"));
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2"));
+    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3"));
     QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
@@ -590,8 +590,8 @@ void KeyboardTest::taskSaidOnlyWhenItChanges_data()
     QTest::newRow("each verdict, each time") << QStringList{"a miss", "a miss", "the maximum", "the maximum"}
                                              << QStringList{"Ошибка", "Ошибка", "Верно", "Верно"};
     QTest::newRow("each score, each time") << QStringList{"Menu", "Menu"}
-                                           << QStringList{"Правильных ответов 0. Ошибок 0. Нажмите надпись Проверка",
-                                                          "Правильных ответов 0. Ошибок 0. Нажмите надпись Проверка"};
+                                           << QStringList{"Правильных ответов 0. Ошибок 0. Нажмите Проверка",
+                                                          "Правильных ответов 0. Ошибок 0. Нажмите Проверка"};
 }
 
 void KeyboardTest::taskSaidOnlyWhenItChanges()
@@ -981,7 +981,7 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     stepTo(form, 4);
     key(form, Qt::Key_Space);
     key(form, Qt::Key_Menu);
-    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", "Правильных ответов 1. Ошибок 2. Нажмите надпись Проверка"}));
+    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", "Правильных ответов 1. Ошибок 2. Нажмите Проверка"}));
     told.clear();
     form.Label3_Click();
     click(form.Command5);
