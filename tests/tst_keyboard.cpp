@@ -5,6 +5,7 @@
 #include "chart.h"
 #include "platform/access/accessibility.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
@@ -81,6 +82,23 @@ QPointF placeOf(const Form1 &form, int slot)
         return {0, 0};
     return form.twoDim == True ? QPointF(twoDimX(slot), form.arr1(slot)) : QPointF(oneDimX(slot), form.arr1(slot));
 }
+// The start of an X key event as xcb hands it to a native event filter:
+// the kind (2 a press, 3 a release), the key code, a sequence number, the
+// server time; the rest of its 32 bytes unused here.
+struct XKey
+{
+    quint8 kind, code;
+    quint16 sequence;
+    quint32 time;
+    quint8 rest[24];
+};
+
+void fromXServer(quint8 code, bool press, quint32 time)
+{
+    XKey event{quint8(press ? 2 : 3), code, 0, time, {}};
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Press>)
@@ -99,6 +117,8 @@ private slots:
     void frameShowsTheFocusWithoutExercise();
     void checkLabelAndButtonsTakeKeys_data();
     void checkLabelAndButtonsTakeKeys();
+    void heldKeyIsOnePressOfTheXServer_data();
+    void heldKeyIsOnePressOfTheXServer();
     void heldKeyOnAButtonPressesOnce_data();
     void heldKeyOnAButtonPressesOnce();
     void checkLabelIsAButton();
@@ -278,6 +298,80 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 }
 
 // "Проверка" is a button to assistive technology, and its press works there.
+void KeyboardTest::heldKeyIsOnePressOfTheXServer_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<Qt::Key>("press");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code"); // the X key code
+    // The server's presses: a new one at a time, or, negative, a repeat at minus that time.
+    QTest::addColumn<QList<qint32>>("times");
+    QTest::addColumn<QString>("handedBack"); // how the widget gets them
+    QTest::addColumn<int>("presses");
+    using T = QList<qint32>;
+    const T held{1000, -1500, -1533, -1566}, twice{1000, 1040}, twiceHeld{1000, -1500, 1700, -2200};
+    for (const char *how : {"with no time", "with no time, after the whole hold", "with the time, Qt's flag wrong"}) {
+        QTest::addRow("Space held, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << held << how << 1;
+        QTest::addRow("Space twice, quickly, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << twice
+                                                       << how << 2;
+        QTest::addRow("Space held twice, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65
+                                                   << twiceHeld << how << 2;
+        QTest::addRow("Enter held, %s", how) << "chart" << Qt::Key_Return << Qt::KeyboardModifiers() << 36 << held << how << 1;
+        QTest::addRow("Menu held, %s", how) << "chart" << Qt::Key_Menu << Qt::KeyboardModifiers() << 135 << held << how << 1;
+        QTest::addRow("Shift+F10 held, %s", how) << "chart" << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 76
+                                                 << held << how << 1;
+        QTest::addRow("Enter held on Массив1, %s", how) << "Массив1" << Qt::Key_Return << Qt::KeyboardModifiers() << 36
+                                                        << held << how << 1;
+    }
+}
+
+// However late a press reaches the widget, and whatever Qt's flag says, a
+// press that the X server sent as a repeat presses nothing; a new one, however
+// quick, presses. The key events that the accessibility bridge hands back
+// while a screen reader listens carry no time and no flag.
+void KeyboardTest::heldKeyIsOnePressOfTheXServer()
+{
+    QFETCH(QString, where);
+    QFETCH(Qt::Key, press);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QFETCH(QList<qint32>, times);
+    QFETCH(QString, handedBack);
+    QFETCH(int, presses);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    QWidget *widget = where == "chart" ? form.Picture1.widget() : form.Command1.widget();
+    widget->setFocus(Qt::TabFocusReason);
+    QSignalSpy chartPresses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    QSignalSpy clicks(form.Command1.widget(), SIGNAL(clicked(bool)));
+    const auto handBack = [&](quint32 time) {
+        QKeyEvent event(QEvent::KeyPress, press, modifiers, quint32(code), 0, 0);
+        if (handedBack.startsWith("with the time"))
+            event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
+    };
+    QList<quint32> pressed;
+    quint32 last = 0;
+    for (const qint32 time : std::as_const(times)) {
+        // The server sends a repeat as a release and a press at one time.
+        const quint32 at = quint32(std::abs(time));
+        if (time < 0 || last != 0)
+            fromXServer(quint8(code), false, time < 0 ? at : (last + at) / 2);
+        fromXServer(quint8(code), true, at);
+        last = at;
+        pressed << at;
+        if (!handedBack.contains("after"))
+            handBack(at);
+    }
+    fromXServer(quint8(code), false, last + 20);
+    if (handedBack.contains("after"))
+        for (quint32 time : std::as_const(pressed))
+            handBack(time);
+    QCOMPARE(where == "chart" ? chartPresses.size() : clicks.size(), presses);
+}
+
 void KeyboardTest::heldKeyOnAButtonPressesOnce_data()
 {
     QTest::addColumn<QString>("button");

@@ -6,6 +6,7 @@
 #include "platform/chart_box/chart_touch.h"
 
 #include "platform/chart_box/letter_key.h"
+#include "platform/key_repeat.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -203,16 +204,26 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     const int count = int(plotted.size());
     showFocusMark(true);
     const unsigned asked = sound.asked();
+    // Asked of every press that comes here, in order: that is how a press
+    // handed back late is told from a repeat.
+    const bool repeat = isRepeat(*event);
     if (plotted.empty() && pointKey(*event)) {
         // Once for a held key.
-        if (!event->isAutoRepeat() && announce)
+        if (!repeat && announce)
             announce("На графике нет точек");
         sound.stop();
         return;
     }
+    // A held key presses once, as a held mouse button does, and its repeats
+    // leave the verdict of its press to sound whole.
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                          || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Menu
+                          || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (pressKey && repeat)
+        return;
     switch (event->key()) {
     case Qt::Key_F1:
-        if (!event->isAutoRepeat() && announce)
+        if (!repeat && announce)
             announce(keysHelp);
         break;
     case Qt::Key_Left: step(at - 1); break;
@@ -221,21 +232,17 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End: step(count - 1); break;
     case Qt::Key_Up: step(inLine(-1)); break;
     case Qt::Key_Down: step(inLine(1)); break;
-    // A held key presses once, as a held mouse button does.
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
-            pressCursor();
+        pressCursor();
         break;
     case Qt::Key_Menu:
-        if (!event->isAutoRepeat())
-            pressPoint(at, 2);
+        pressPoint(at, 2);
         break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
-            if (!event->isAutoRepeat())
-                pressPoint(at, 2);
+            pressPoint(at, 2);
             break;
         }
         [[fallthrough]];

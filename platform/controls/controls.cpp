@@ -5,6 +5,7 @@
 #include "platform/access/announcer.h"
 #include "platform/chart_box/chart_box.h"
 #include "platform/controls/widgets.h"
+#include "platform/key_repeat.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -26,7 +27,10 @@ Window::Window(const char *title, int left, int top, int width, int height) : Wi
     form->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
-Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(std::make_unique<Announcer>(widget)) {}
+Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(std::make_unique<Announcer>(widget))
+{
+    watchKeyRepeats();
+}
 Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
