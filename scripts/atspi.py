@@ -8,6 +8,8 @@ from the keyboard only, with xdotool.
                     the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
+  atspi.py held     holds Space on a point, then presses it twice quickly;
+                    exits 1 unless that is one verdict, then two
   atspi.py exercise plays one one-dimensional exercise by the keys alone:
                     "Массив1", the ten points read, then the minimum and
                     the maximum stepped to and pressed
@@ -231,6 +233,17 @@ def check():
     if notifications(said) != ["Верно"]:
         fail("the lowest point's action announced %s" % said)
 
+    # A click on a point takes the keyboard cursor there: the point clicked
+    # has the focus, and the next Right goes on from it.
+    box = points(frame)[6][2]
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+                   check=True)
+    until(lambda: chart(frame)[6].getState().contains(pyatspi.STATE_FOCUSED),
+          "a click on the seventh point did not give it the focus (%s has it)" % describe_focus(frame))
+    key("Right")
+    until(lambda: chart(frame)[7].getState().contains(pyatspi.STATE_FOCUSED),
+          "Right after a click on the seventh point did not go to the eighth (%s has it)" % describe_focus(frame))
+
     # "Проверка" is a push button whose Press works, and leads on to "MIN".
     key("Menu")
     check_label = find(frame, lambda o: o.name == "Проверка")
@@ -274,6 +287,7 @@ def check():
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
           "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
+          "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
           "and a point held from the last one is no point (its name: %r; %d more held, none another)" % (held_name, tries))
 
@@ -348,5 +362,22 @@ def exercise():
         found, found.index(min(found)) + 1, found.index(max(found)) + 1), file=sys.stderr)
 
 
+def held():
+    """Space held on a point for a second and a half: one verdict, whatever
+    the X server repeats meanwhile; then two quick presses: two."""
+    frame = window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
+    once = notifications(said)
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
+    twice = notifications(said)
+    print("held: Space held 1.5 s said %s; two quick presses said %s" % (once, twice))
+    if len(once) != 1 or len(twice) != 2:
+        fail("a held Space is not one press, or two quick presses not two")
+
+
 if __name__ == "__main__":
-    {"check": check, "series": series, "exercise": exercise}[sys.argv[1] if len(sys.argv) > 1 else "check"]()
+    {"check": check, "series": series, "exercise": exercise, "held": held}[sys.argv[1] if len(sys.argv) > 1 else "check"]()

@@ -8,8 +8,9 @@
 # With "exercise", it plays one one-dimensional exercise by the keys alone
 # and adds how long all that the speech server handed on lasts when
 # espeak-ng's Russian voice says it at 175 words a minute, with and without
-# the keys that Orca echoes. With "check" instead, it runs the AT-SPI check
-# without Orca.
+# the keys that Orca echoes. With "held", Orca is started again once the
+# program runs, and Space is held on a point, then pressed twice quickly.
+# With "check" instead, it runs the AT-SPI check without Orca.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-series}
@@ -68,16 +69,28 @@ END
         -m /usr/lib/speech-dispatcher-modules >/dev/null 2>&1 &
     pids+=($!)
     wait_for "the speech server did not start" test -S "$session/speechd.sock"
-    orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for "Orca did not come up on the accessibility bus" \
-        /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
+    start_orca() {
+        orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
+        orca_pid=$!
+        pids+=($orca_pid)
+        wait_for "Orca did not come up on the accessibility bus" \
+            /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
+    }
+    start_orca
 fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
 [ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
 timeout 10 xdotool windowfocus --sync "$window"
+if [ "$mode" = held ]; then
+    # Orca started again while the program runs, as a pupil's desktop may
+    # do: from then on the program gets the keys back from the bridge.
+    kill "$orca_pid"
+    wait "$orca_pid" 2>/dev/null || true
+    start_orca
+    sleep 2
+fi
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
 if [ "$mode" != check ]; then
