@@ -27,7 +27,9 @@ Form1::Form1()
     // Said, not shown: in words, since a minus sign may go unsaid, and with
     // no punctuation or Latin letters that speech would read out.
     Me.describe("Минимум и максимум массива");
-    Picture1.describe("График", "Оси от минус 100 до 100. Нажмите точку минимума и точку максимума.",
+    // The key's name in Cyrillic, so that the Russian voice says it in Russian.
+    Picture1.describe("График",
+                      "Оси от минус 100 до 100. Нажмите точку минимума и точку максимума. Клавиши подскажет эф один.",
                       "На графике нет точек. Создайте массив кнопкой Массив1 или Массив2.");
     // The task is said when it changes or a new exercise comes; a verdict or a score each time, as each is news.
     Label1.sayOnlyChanges();

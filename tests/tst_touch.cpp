@@ -4,6 +4,7 @@
 #include "sound_libraries.h"
 #include "touch.h"
 #include "platform/access/accessibility.h"
+#include "platform/chart_box/chart_box.h"
 
 #include <QSignalSpy>
 
@@ -145,6 +146,8 @@ private slots:
     void severalFingersPressOnce();
     void penBarrelIsTheRightButton_data();
     void penBarrelIsTheRightButton();
+    void aTapMovesTheKeyboardCursor_data();
+    void aTapMovesTheKeyboardCursor();
     void synthesisedMousePressesNothing_data();
     void synthesisedMousePressesNothing();
 };
@@ -426,6 +429,36 @@ void TouchTest::penBarrelIsTheRightButton()
     QCOMPARE(form.Label2.caption(), scoreLine(0, 0));
     QCOMPARE(judged(form), 0);
     QCOMPARE(chartImage(form), before);
+}
+
+void TouchTest::aTapMovesTheKeyboardCursor_data()
+{
+    QTest::addColumn<By>("by");
+    QTest::newRow("touch") << By::touch;
+    QTest::newRow("pen") << By::pen;
+}
+
+// The keys go on from the point tapped, and nothing shows it.
+void TouchTest::aTapMovesTheKeyboardCursor()
+{
+    QFETCH(By, by);
+    TestForm form;
+    showChart600(form);
+    click(form.Command1);
+    auto *chart = static_cast<platform::PictureWidget *>(chartOf(form));
+    const QImage before = chartImage(form);
+    QVERIFY(form.imax != 1);
+    by == By::touch ? tap(chart, maxPixel(form)) : penTap(chart, maxPixel(form));
+    QCOMPARE(chart->cursor(), int(form.imax) - 1);
+    QVERIFY(!chart->focusShown());
+    QCOMPARE(form.correct, 1.0);
+    // Only the red mark of the right answer is new.
+    const QImage after = chartImage(form);
+    const QPoint mark = maxPixel(form);
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (std::abs(x - mark.x()) > 4 || std::abs(y - mark.y()) > 4)
+                QCOMPARE(after.pixel(x, y), before.pixel(x, y));
 }
 
 void TouchTest::synthesisedMousePressesNothing_data()
