@@ -299,7 +299,8 @@ void PictureWidget::step(int index)
 }
 
 // The point nearest to a logical pixel within the square that judging
-// counts as on it, or within the dot drawn if that is larger; -1 for none.
+// counts as on it, or within the box that assistive technology is given for
+// the point if that is larger; -1 for none.
 int PictureWidget::pointAt(QPointF pixel) const
 {
     if (!pixelOf)

@@ -102,7 +102,7 @@ private:
     void compare();
     static bool pointKey(const QKeyEvent &event);
     int pointAt(QPointF pixel) const;
-    // Half the side of the dot that a point is drawn as, in logical pixels.
+    // Half the side of a point's box in screenRect(), in logical pixels.
     static constexpr double dotReach = 4.5;
     // The point in the same place of the printed line `lines` below or above; -1 where there is none.
     int inLine(int lines) const;
