@@ -8,6 +8,7 @@ from the keyboard only, with xdotool.
                     the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
+  atspi.py click    clicks the seventh point, then presses Right
   atspi.py held     holds Space on a point, then presses it twice quickly;
                     exits 1 unless that is one verdict, then two
   atspi.py exercise plays one one-dimensional exercise by the keys alone:
@@ -379,5 +380,17 @@ def held():
         fail("a held Space is not one press, or two quick presses not two")
 
 
+def click():
+    """A click on the seventh point, then Right: the screen reader goes on from it."""
+    frame = window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    box = points(frame)[6][2]
+    listen(["object:state-changed:focused"], lambda: subprocess.run(
+        ["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+        check=True), settle=0.5)
+    key("Right")
+
+
 if __name__ == "__main__":
-    {"check": check, "series": series, "exercise": exercise, "held": held}[sys.argv[1] if len(sys.argv) > 1 else "check"]()
+    {"check": check, "series": series, "exercise": exercise, "held": held, "click": click}[sys.argv[1] if len(sys.argv) > 1 else "check"]()

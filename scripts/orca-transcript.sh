@@ -10,6 +10,7 @@
 # espeak-ng's Russian voice says it at 175 words a minute, with and without
 # the keys that Orca echoes. With "held", Orca is started again once the
 # program runs, and Space is held on a point, then pressed twice quickly.
+# With "click", the seventh point is clicked with the mouse, then Right pressed.
 # With "check" instead, it runs the AT-SPI check without Orca.
 set -euo pipefail
 cd "$(dirname "$0")/.."
