@@ -9,11 +9,11 @@ void Form1::Check1_Click()
     Оси();
     if (oneDim == True) {
         Graf();
-        Label1.setCaption(oneDimTask);
+        Label1.setCaption(oneDimTask, oneDimTaskSaid);
     }
     if (twoDim == True) {
         Graf();
-        Label1.setCaption(twoDimTask);
+        Label1.setCaption(twoDimTask, twoDimTaskSaid);
     }
 }
 
@@ -28,14 +28,14 @@ void Form1::Command4_Click()
         Graf();
     }
     if (oneDim == False && twoDim == False)
-        Label1.setCaption(noExercise);
+        Label1.setCaption(noExercise, noExerciseSaid);
 }
 
 // Ends the series of answers but keeps the exercise and its expected answers.
 void Form1::Command3_Click()
 {
     Me.Cls();
-    Label1.setCaption(noExercise);
+    Label1.setCaption(noExercise, noExerciseSaid);
     Picture1.Cls();
     Оси();
     Label3.setVisible(false);

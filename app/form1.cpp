@@ -24,12 +24,22 @@ Form1::Form1()
     // anchors to the right and bottom edges: 5400 twips wide, with Label2
     // 8500 twips above the bottom.
     Me.setMinimumSize(5400, 8500);
-    // Said, not shown: in words, since a minus sign may go unsaid.
-    Picture1.describe("График", "Точки массива на осях от минус 100 до 100. Нажмите точку минимума и точку максимума.");
-    // The task is said when it changes; a verdict or a score each time, as each is news.
+    // Said, not shown: in words, since a minus sign may go unsaid, and with
+    // no punctuation or Latin letters that speech would read out.
+    Me.describe("Минимум и максимум массива");
+    // The key's name in Cyrillic, so that the Russian voice says it in Russian.
+    Picture1.describe("График",
+                      "Оси от минус 100 до 100. Нажмите точку минимума и точку максимума. Клавиши подскажет эф один.",
+                      "На графике нет точек. Создайте массив кнопкой Массив1 или Массив2.");
+    // The task is said when it changes or a new exercise comes; a verdict or a score each time, as each is news.
     Label1.sayOnlyChanges();
-    Image1.describe("Верно: большой палец вверх");
-    Image2.describe("Ошибка: кукиш");
+    Image1.describe("Верно, большой палец вверх");
+    Image2.describe("Ошибка, кукиш");
+    // Until a handler writes them, the labels show their design names.
+    Label1.describe("Задание");
+    Label2.describe("Ответ");
+    Command5.describe("Минимум");
+    Command6.describe("Максимум");
     platform::setTabOrder({&Picture1, &Command1, &Command2, &Command3, &Check1, &Command4, &Command5, &Command6,
                            &Label3, &Command7});
     Form_Load();

@@ -48,6 +48,11 @@ public:
     static constexpr const char *oneDimTask = "Локализация одномерного массива.  Укажите min и max мышкой";
     static constexpr const char *twoDimTask = "Локализация двумерного массива.  Укажите min и max мышкой";
     static constexpr const char *noExercise = "Создайте какой-нибудь массив";
+    // The same, as speech reads it: Russian words for the Latin ones, no
+    // punctuation that is read out, and the keys as much as the mouse.
+    static constexpr const char *oneDimTaskSaid = "Одномерный массив из 10 чисел. Найдите на графике минимум и максимум";
+    static constexpr const char *twoDimTaskSaid = "Двумерный массив 10 на 10. Найдите на графике минимум и максимум";
+    static constexpr const char *noExerciseSaid = "Создайте какой нибудь массив";
 
     std::vector<platform::ChartPoint> chartPoints() const;
 
@@ -62,7 +67,7 @@ private:
     float Rnd() { return random.Rnd(); }
     void Randomize() { random.Randomize(); }
     void beginExercise();
-    void showExercise(const char *task);
+    void showExercise(const char *task, const char *said);
     void plotSlots(int last, double (*slotX)(double));
     void flatten();
     void searchMin();
@@ -71,6 +76,6 @@ private:
     void findMax(int last);
     void judge(Single X, Single Y, int last, double (*slotX)(double));
     bool onPointOf(Number value, Single X, Single Y, int last, double (*slotX)(double)) const;
-    void printResult(const char *text, Number value);
+    void printResult(const char *text, const char *said, Number value);
     void markExtreme(Number x);
 };

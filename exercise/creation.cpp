@@ -24,7 +24,7 @@ void Form1::Command1_Click()
     Me.Print();
     twoDim = False;
     oneDim = True;
-    showExercise(oneDimTask);
+    showExercise(oneDimTask, oneDimTaskSaid);
 }
 
 // Continues the running series of answers: only Массив1 resets the counts.
@@ -44,7 +44,7 @@ void Form1::Command2_Click()
     }
     oneDim = False;
     twoDim = True;
-    showExercise(twoDimTask);
+    showExercise(twoDimTask, twoDimTaskSaid);
 }
 
 // Each exercise has its extremes to find afresh, a two-dimensional one too.
@@ -61,11 +61,11 @@ void Form1::beginExercise()
 }
 
 // Plots the new exercise and finds its expected answers.
-void Form1::showExercise(const char *task)
+void Form1::showExercise(const char *task, const char *said)
 {
     Оси();
     Graf();
-    Label1.setCaption(task);
+    Label1.sayAgain(task, said);
     мин();
     макс();
 }

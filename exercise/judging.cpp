@@ -18,7 +18,9 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
         Label3.setVisible(true);
         Picture1.hear(sound::Earcon::end);
         Label2.setCaption("Правильных ответов " + numberText(correct) + ".  Ошибок " + numberText(errors)
-                          + "    Нажмите надпись 'Проверка'");
+                              + "    Нажмите надпись 'Проверка'",
+                          "Правильных ответов" + numberText(correct) + ". Ошибок" + numberText(errors)
+                              + ". Нажмите Проверка");
     }
 }
 

@@ -16,13 +16,13 @@ void Form1::Command5_Click()
 {
     if (oneDim == True) {
         searchMin();
-        printResult("min=", vmin);
+        printResult("min=", "Минимум", vmin);
         Graf();
         sort1();
     }
     if (twoDim == True) {
         searchMin();
-        printResult("min=", vmin);
+        printResult("min=", "Минимум", vmin);
         sort2();
     }
 }
@@ -31,23 +31,23 @@ void Form1::Command6_Click()
 {
     if (oneDim == True) {
         searchMax();
-        printResult("max=", vmax);
+        printResult("max=", "Максимум", vmax);
         Graf();
         sort1();
     }
     if (twoDim == True) {
         searchMax();
-        printResult("max =", vmax);
+        printResult("max =", "Максимум", vmax);
         sort2();
     }
 }
 
-void Form1::printResult(const char *text, Number value)
+void Form1::printResult(const char *text, const char *said, Number value)
 {
     Me.setForeColor(Red);
     Me.setFontSize(14);
     Me.Print({text, value});
-    Me.announce(std::string(text) + ' ' + spokenNumber(value));
+    Me.announce(std::string(said) + ' ' + spokenNumber(value));
     Me.setForeColor(Black);
     Me.setFontSize(10);
 }

@@ -8,6 +8,12 @@ from the keyboard only, with xdotool.
                     the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
+  atspi.py click    clicks the seventh point, then presses Right
+  atspi.py held     holds Space on a point, then presses it twice quickly;
+                    exits 1 unless that is one verdict, then two
+  atspi.py exercise plays one one-dimensional exercise by the keys alone:
+                    "Массив1", the ten points read, then the minimum and
+                    the maximum stepped to and pressed
 """
 import re
 import subprocess
@@ -51,9 +57,9 @@ def window():
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == "minmax-trainer":
-                frame = find(app, lambda o: o.name == "Form1")
-                if frame is not None:
-                    return frame
+                # Its one window, whatever assistive technology calls it.
+                if app.childCount and app[0] is not None:
+                    return app[0]
         time.sleep(0.1)
     sys.exit("the window is not on the accessibility bus")
 
@@ -66,7 +72,9 @@ def points(frame):
     """The chart's points: (name, value, extents in screen coordinates)."""
     found = []
     for child in chart(frame):
-        value = int(child.name.rsplit(": ", 1)[1].replace("минус ", "-"))
+        # The value comes first, before a comma.
+        sign, digits = re.match(r"(минус )?(\d+),", child.name).groups()
+        value = -int(digits) if sign else int(digits)
         found.append((child.name, value, child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
     return found
 
@@ -167,7 +175,7 @@ def check():
     if len(found) != 10:
         fail("%d points after Массив1" % len(found))
     for k, (name, value, box) in enumerate(found):
-        if not re.fullmatch(r"Точка %d из 10: (минус )?\d+" % (k + 1), name):
+        if not re.fullmatch(r"(минус )?\d+, точка %d" % (k + 1), name):
             fail("point %d is called %r" % (k + 1, name))
         if not -100 <= value <= 100 or box.width <= 0 or box.height <= 0:
             fail("point %d: value %d, extents %s" % (k + 1, value, box))
@@ -213,7 +221,7 @@ def check():
     # child comes or goes, and the cursor is where it was, on the second point.
     said = listen(["object:state-changed:showing", "object:children-changed"],
                   lambda: send_all("Tab", "Tab", "Tab", "Tab", "space", "space"), seconds=2.5)
-    if notifications(said) != ["Локализация одномерного массива.  Укажите min и max мышкой"] \
+    if notifications(said) != ["Одномерный массив из 10 чисел. Найдите на графике минимум и максимум"] \
             or any(e[0].startswith("object:children-changed") for e in said):
         fail("Помощь Линии, ticked and unticked, told %s" % said)
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
@@ -226,6 +234,17 @@ def check():
     if notifications(said) != ["Верно"]:
         fail("the lowest point's action announced %s" % said)
 
+    # A click on a point takes the keyboard cursor there: the point clicked
+    # has the focus, and the next Right goes on from it.
+    box = points(frame)[6][2]
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+                   check=True)
+    until(lambda: chart(frame)[6].getState().contains(pyatspi.STATE_FOCUSED),
+          "a click on the seventh point did not give it the focus (%s has it)" % describe_focus(frame))
+    key("Right")
+    until(lambda: chart(frame)[7].getState().contains(pyatspi.STATE_FOCUSED),
+          "Right after a click on the seventh point did not go to the eighth (%s has it)" % describe_focus(frame))
+
     # "Проверка" is a push button whose Press works, and leads on to "MIN".
     key("Menu")
     check_label = find(frame, lambda o: o.name == "Проверка")
@@ -236,7 +255,7 @@ def check():
     if "Press" not in names:
         fail("Проверка has the actions %s" % names)
     actions.doAction(names.index("Press"))
-    min_button = find(frame, lambda o: o.name == "MIN" and o.getRoleName() == "push button")
+    min_button = find(frame, lambda o: o.name == "Минимум" and o.getRoleName() == "push button")
     until(lambda: min_button.getState().contains(pyatspi.STATE_SHOWING)
           and min_button.getState().contains(pyatspi.STATE_FOCUSED), "after Проверка, MIN is not shown with the focus")
 
@@ -269,6 +288,7 @@ def check():
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
           "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
+          "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
           "and a point held from the last one is no point (its name: %r; %d more held, none another)" % (held_name, tries))
 
@@ -327,5 +347,50 @@ def series():
     key("shift+Tab", "shift+Tab", "Return", "Tab", "Return")  # Проверка, then MAX
 
 
+def exercise():
+    frame = window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    key(*["Right"] * 9)
+    found = [value for _, value, _ in points(frame)]
+    here = 9
+    for target in (found.index(min(found)), found.index(max(found))):
+        while here != target:
+            key("Right" if target > here else "Left")
+            here += 1 if target > here else -1
+        key("space")
+    print("exercise: %s, minimum at point %d, maximum at point %d" % (
+        found, found.index(min(found)) + 1, found.index(max(found)) + 1), file=sys.stderr)
+
+
+def held():
+    """Space held on a point for a second and a half: one verdict, whatever
+    the X server repeats meanwhile; then two quick presses: two."""
+    frame = window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
+    once = notifications(said)
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
+    twice = notifications(said)
+    print("held: Space held 1.5 s said %s; two quick presses said %s" % (once, twice))
+    if len(once) != 1 or len(twice) != 2:
+        fail("a held Space is not one press, or two quick presses not two")
+
+
+def click():
+    """A click on the seventh point, then Right: the screen reader goes on from it."""
+    frame = window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    box = points(frame)[6][2]
+    listen(["object:state-changed:focused"], lambda: subprocess.run(
+        ["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+        check=True), settle=0.5)
+    key("Right")
+
+
 if __name__ == "__main__":
-    {"check": check, "series": series}[sys.argv[1] if len(sys.argv) > 1 else "check"]()
+    {"check": check, "series": series, "exercise": exercise, "held": held, "click": click}[sys.argv[1] if len(sys.argv) > 1 else "check"]()

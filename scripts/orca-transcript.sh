@@ -5,12 +5,18 @@
 # keyboard-only series (scripts/atspi.py series) and prints what Orca said,
 # from its debug log, then what its speech server handed on to be spoken,
 # each text with the phonemes that espeak-ng's Russian voice makes of it.
+# With "exercise", it plays one one-dimensional exercise by the keys alone
+# and adds how long all that the speech server handed on lasts when
+# espeak-ng's Russian voice says it at 175 words a minute, with and without
+# the keys that Orca echoes. With "held", Orca is started again once the
+# program runs, and Space is held on a point, then pressed twice quickly.
+# With "click", the seventh point is clicked with the mouse, then Right pressed.
 # With "check" instead, it runs the AT-SPI check without Orca.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-series}
 packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
-[ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales)
+[ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales sox bc)
 scripts/install-deps.sh "${packages[@]}"
 # The program as it stands now, never one left over from an earlier build.
 build=${BUILD:-build}
@@ -64,16 +70,28 @@ END
         -m /usr/lib/speech-dispatcher-modules >/dev/null 2>&1 &
     pids+=($!)
     wait_for "the speech server did not start" test -S "$session/speechd.sock"
-    orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
-    pids+=($!)
-    wait_for "Orca did not come up on the accessibility bus" \
-        /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
+    start_orca() {
+        orca --debug-file="$session/orca.log" >/dev/null 2>&1 &
+        orca_pid=$!
+        pids+=($orca_pid)
+        wait_for "Orca did not come up on the accessibility bus" \
+            /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
+    }
+    start_orca
 fi
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
 [ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
 timeout 10 xdotool windowfocus --sync "$window"
+if [ "$mode" = held ]; then
+    # Orca started again while the program runs, as a pupil's desktop may
+    # do: from then on the program gets the keys back from the bridge.
+    kill "$orca_pid"
+    wait "$orca_pid" 2>/dev/null || true
+    start_orca
+    sleep 2
+fi
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
 if [ "$mode" != check ]; then
@@ -94,4 +112,20 @@ if [ "$mode" != check ]; then
     grep -v -i -E "$keys" "$session/spoken.txt" | while IFS= read -r text; do
         printf '%s\n    %s\n' "$text" "$(espeak-ng -v ru -q -x "$text" | tr '\n' ' ')"
     done
+    if [ "$mode" = exercise ]; then
+        # Each text as the synthesiser would say it, one after another,
+        # without the silence that it adds before and after each.
+        seconds() {
+            local total=0 text
+            while IFS= read -r text; do
+                espeak-ng -v ru -s 175 -w "$session/said.wav" "$text"
+                sox "$session/said.wav" "$session/trimmed.wav" silence 1 0.01 0.5% reverse silence 1 0.01 0.5% reverse
+                total=$(echo "$total + $(soxi -D "$session/trimmed.wav")" | bc -l)
+            done
+            printf '%.1f' "$total"
+        }
+        echo
+        printf 'Speech time at espeak-ng -v ru -s 175: %s s in all, %s s without the keys echoed\n' \
+            "$(seconds <"$session/spoken.txt")" "$(grep -v -i -E "$keys" "$session/spoken.txt" | seconds)"
+    fi
 fi

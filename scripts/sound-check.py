@@ -268,9 +268,9 @@ def window(pid):
     for _ in range(200):
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == pid:
-                frame = find(app, lambda o: o.name == "Form1")
-                if frame is not None:
-                    return frame
+                # Its one window, whatever assistive technology calls it.
+                if app.childCount and app[0] is not None:
+                    return app[0]
         time.sleep(0.1)
     fail("the window is not on the accessibility bus")
 
@@ -292,7 +292,8 @@ def chart(frame):
 
 
 def values(frame):
-    return [int(p.name.rsplit(": ", 1)[1].replace("минус ", "-")) for p in chart(frame)]
+    # A point's name starts with its value, before a comma.
+    return [int(p.name.split(", ", 1)[0].replace("минус ", "-")) for p in chart(frame)]
 
 
 def xs(count):
@@ -734,7 +735,7 @@ def main(mode):
         between = pair[1][0] - pair[0][0] - pair[0][1]
         figures.append("C: %.1f ms between the remembered point and the cursor's" % (between * 1000))
         check(abs(between - 0.080) < 0.003, "C: %.1f ms between the two points, not 80" % (between * 1000))
-    check(said_remember == ["Запомнена строка %d, точка %d из 10" % (low // 10 + 1, low % 10 + 1)],
+    check(said_remember == ["Запомнена строка %d, столбец %d" % (low // 10 + 1, low % 10 + 1)],
           "R said %s" % said_remember)
     check_earcons(heard["right press"], right_verdict, "Space on the lowest point")
     check_earcons(heard["wrong press"], wrong_verdict, "Enter beside it")

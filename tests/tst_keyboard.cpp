@@ -5,6 +5,7 @@
 #include "chart.h"
 #include "platform/access/accessibility.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
@@ -81,6 +82,23 @@ QPointF placeOf(const Form1 &form, int slot)
         return {0, 0};
     return form.twoDim == True ? QPointF(twoDimX(slot), form.arr1(slot)) : QPointF(oneDimX(slot), form.arr1(slot));
 }
+// The start of an X key event as xcb hands it to a native event filter:
+// the kind (2 a press, 3 a release), the key code, a sequence number, the
+// server time; the rest of its 32 bytes unused here.
+struct XKey
+{
+    quint8 kind, code;
+    quint16 sequence;
+    quint32 time;
+    quint8 rest[24];
+};
+
+void fromXServer(quint8 code, bool press, quint32 time)
+{
+    XKey event{quint8(press ? 2 : 3), code, 0, time, {}};
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Press>)
@@ -99,6 +117,10 @@ private slots:
     void frameShowsTheFocusWithoutExercise();
     void checkLabelAndButtonsTakeKeys_data();
     void checkLabelAndButtonsTakeKeys();
+    void heldKeyIsOnePressOfTheXServer_data();
+    void heldKeyIsOnePressOfTheXServer();
+    void heldKeyOnAButtonPressesOnce_data();
+    void heldKeyOnAButtonPressesOnce();
     void checkLabelIsAButton();
     void checkLabelTakesKeysAfterAClick();
     void pointsAreAccessibleChildren();
@@ -112,6 +134,11 @@ private slots:
     void taskSaidOnlyWhenItChanges_data();
     void taskSaidOnlyWhenItChanges();
     void childrenChangedAreTold();
+    void chartSaysHowToStart_data();
+    void chartSaysHowToStart();
+    void aClickMovesTheCursor_data();
+    void aClickMovesTheCursor();
+    void f1SaysTheKeys();
     void heldPointOfAnotherPlotIsInvalid_data();
     void heldPointOfAnotherPlotIsInvalid();
     void pointOfAnotherChartIsNoChild();
@@ -271,6 +298,113 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
 }
 
 // "Проверка" is a button to assistive technology, and its press works there.
+void KeyboardTest::heldKeyIsOnePressOfTheXServer_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<Qt::Key>("press");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("code"); // the X key code
+    // The server's presses: a new one at a time, or, negative, a repeat at minus that time.
+    QTest::addColumn<QList<qint32>>("times");
+    QTest::addColumn<QString>("handedBack"); // how the widget gets them
+    QTest::addColumn<int>("presses");
+    using T = QList<qint32>;
+    const T held{1000, -1500, -1533, -1566}, twice{1000, 1040}, twiceHeld{1000, -1500, 1700, -2200};
+    for (const char *how : {"with no time", "with no time, after the whole hold", "with the time, Qt's flag wrong"}) {
+        QTest::addRow("Space held, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << held << how << 1;
+        QTest::addRow("Space twice, quickly, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << twice
+                                                       << how << 2;
+        QTest::addRow("Space held twice, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65
+                                                   << twiceHeld << how << 2;
+        QTest::addRow("Enter held, %s", how) << "chart" << Qt::Key_Return << Qt::KeyboardModifiers() << 36 << held << how << 1;
+        QTest::addRow("Menu held, %s", how) << "chart" << Qt::Key_Menu << Qt::KeyboardModifiers() << 135 << held << how << 1;
+        QTest::addRow("Shift+F10 held, %s", how) << "chart" << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 76
+                                                 << held << how << 1;
+        QTest::addRow("Enter held on Массив1, %s", how) << "Массив1" << Qt::Key_Return << Qt::KeyboardModifiers() << 36
+                                                        << held << how << 1;
+    }
+}
+
+// However late a press reaches the widget, and whatever Qt's flag says, a
+// press that the X server sent as a repeat presses nothing; a new one, however
+// quick, presses. The key events that the accessibility bridge hands back
+// while a screen reader listens carry no time and no flag.
+void KeyboardTest::heldKeyIsOnePressOfTheXServer()
+{
+    QFETCH(QString, where);
+    QFETCH(Qt::Key, press);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, code);
+    QFETCH(QList<qint32>, times);
+    QFETCH(QString, handedBack);
+    QFETCH(int, presses);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    QWidget *widget = where == "chart" ? form.Picture1.widget() : form.Command1.widget();
+    widget->setFocus(Qt::TabFocusReason);
+    QSignalSpy chartPresses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    QSignalSpy clicks(form.Command1.widget(), SIGNAL(clicked(bool)));
+    const auto handBack = [&](quint32 time) {
+        QKeyEvent event(QEvent::KeyPress, press, modifiers, quint32(code), 0, 0);
+        if (handedBack.startsWith("with the time"))
+            event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
+    };
+    QList<quint32> pressed;
+    quint32 last = 0;
+    for (const qint32 time : std::as_const(times)) {
+        // The server sends a repeat as a release and a press at one time.
+        const quint32 at = quint32(std::abs(time));
+        if (time < 0 || last != 0)
+            fromXServer(quint8(code), false, time < 0 ? at : (last + at) / 2);
+        fromXServer(quint8(code), true, at);
+        last = at;
+        pressed << at;
+        if (!handedBack.contains("after"))
+            handBack(at);
+    }
+    fromXServer(quint8(code), false, last + 20);
+    if (handedBack.contains("after"))
+        for (quint32 time : std::as_const(pressed))
+            handBack(time);
+    QCOMPARE(where == "chart" ? chartPresses.size() : clicks.size(), presses);
+}
+
+void KeyboardTest::heldKeyOnAButtonPressesOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("press");
+    for (const char *button : {"Массив1", "Массив2"})
+        for (const auto &[key, name] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Enter"},
+                                        std::pair{Qt::Key_Enter, "keypad Enter"}})
+            QTest::addRow("%s, %s", button, name) << QString::fromUtf8(button) << key;
+}
+
+// A key held on "Массив1" makes one exercise, as a held mouse button does:
+// the pupil hears one task, for an array that stays.
+void KeyboardTest::heldKeyOnAButtonPressesOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, press);
+    TestForm form;
+    showChart600(form);
+    QVERIFY(QTest::qWaitForWindowActive(form.Me.widget()));
+    QWidget *widget = (button == "Массив1" ? form.Command1 : form.Command2).widget();
+    widget->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(widget, SIGNAL(clicked(bool)));
+    told.clear();
+    for (bool repeat : {false, true, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, press, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(widget, &held);
+    }
+    QKeyEvent released(QEvent::KeyRelease, press, Qt::NoModifier);
+    QApplication::sendEvent(widget, &released);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(announced().size(), 1);
+}
+
 void KeyboardTest::checkLabelIsAButton()
 {
     TestForm form;
@@ -326,14 +460,14 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
     QCOMPARE(chart->childCount(), 10);
-    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("Точка 2 из 10: минус 80"));
-    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("Точка 3 из 10: 70"));
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2"));
+    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3"));
     QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
     twoDimensional(form);
     QCOMPARE(chart->childCount(), 100);
-    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("Строка 4, точка 7 из 10: минус 70"));
+    QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("минус 70, строка 4, столбец 7"));
     QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
 }
 
@@ -374,15 +508,24 @@ void KeyboardTest::nothingPlottedNothingPressed_data()
                 {Qt::Key_Return, {}, "Enter", 0},
                 {Qt::Key_Enter, {}, "keypad Enter", 0},
                 {Qt::Key_Menu, {}, "Menu", 2},
-                {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10", 2}};
+                {Qt::Key_F10, Qt::ShiftModifier, "Shift+F10", 2},
+                {Qt::Key_Left, {}, "Left", 0},
+                {Qt::Key_Right, {}, "Right", 0},
+                {Qt::Key_Home, {}, "Home", 0},
+                {Qt::Key_End, {}, "End", 0},
+                {Qt::Key_Down, {}, "Down", 0},
+                {Qt::Key_P, {}, "P", 0},
+                {Qt::Key_P, Qt::ShiftModifier, "Shift+P", 0},
+                {Qt::Key_R, {}, "R", 0},
+                {Qt::Key_C, {}, "C", 0}};
     for (const char *how : {"Очистить", "a resize", "no exercise", "the smallest window"})
         for (const auto &k : keys)
             QTest::addRow("%s, %s", how, k.name) << QString::fromUtf8(how) << k.key << k.modifiers << k.button;
 }
 
 // A pupil at the keys cannot know where hidden points are: where none is
-// shown, Space and Enter press nothing and say so. The right press asks for
-// the score, which needs no point.
+// shown, a key for the points does nothing and says so. The right press
+// asks for the score, which needs no point.
 void KeyboardTest::nothingPlottedNothingPressed()
 {
     QFETCH(QString, how);
@@ -529,19 +672,20 @@ void KeyboardTest::taskSaidOnlyWhenItChanges_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("said");
-    const QString task = QString::fromUtf8(Form1::oneDimTask), grid = QString::fromUtf8(Form1::twoDimTask),
-                  none = QString::fromUtf8(Form1::noExercise);
+    const QString task = QString::fromUtf8(Form1::oneDimTaskSaid), grid = QString::fromUtf8(Form1::twoDimTaskSaid),
+                  none = QString::fromUtf8(Form1::noExerciseSaid);
     QTest::newRow("Помощь Линии, on and off") << QStringList{"Помощь Линии", "Помощь Линии"} << QStringList{};
     QTest::newRow("Точки") << QStringList{"Точки"} << QStringList{};
-    QTest::newRow("Массив1 again") << QStringList{"Массив1"} << QStringList{};
+    // The same task, and yet a new exercise to find the extremes of.
+    QTest::newRow("Массив1 again") << QStringList{"Массив1"} << QStringList{task};
     QTest::newRow("Массив2, then Массив1") << QStringList{"Массив2", "Массив1"} << QStringList{grid, task};
     QTest::newRow("Очистить, then Помощь Линии") << QStringList{"Очистить", "Помощь Линии", "Помощь Линии"}
                                                   << QStringList{none, task};
     QTest::newRow("each verdict, each time") << QStringList{"a miss", "a miss", "the maximum", "the maximum"}
                                              << QStringList{"Ошибка", "Ошибка", "Верно", "Верно"};
     QTest::newRow("each score, each time") << QStringList{"Menu", "Menu"}
-                                           << QStringList{"Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'",
-                                                          "Правильных ответов  0.  Ошибок  0    Нажмите надпись 'Проверка'"};
+                                           << QStringList{"Правильных ответов 0. Ошибок 0. Нажмите Проверка",
+                                                          "Правильных ответов 0. Ошибок 0. Нажмите Проверка"};
 }
 
 void KeyboardTest::taskSaidOnlyWhenItChanges()
@@ -677,6 +821,11 @@ void KeyboardTest::heldPointOfAnotherPlotIsInvalid()
     QVERIFY(point != chart->child(9));
     QCOMPARE(point->text(QAccessible::Name), QString());
     QCOMPARE(point->rect(), QRect());
+    // Nor one to be shown, gone to or chosen.
+    const QAccessible::State state = point->state();
+    QVERIFY(state.invisible);
+    QVERIFY(!state.focusable && !state.focused);
+    QVERIFY(!state.selectable && !state.selected);
     QCOMPARE(point->actionInterface()->actionNames(), QStringList());
     QCOMPARE(chart->indexOfChild(point), -1);
     const Integer errors = form.errors;
@@ -916,7 +1065,7 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     TestForm form;
     showChart600(form);
     click(form.Command1);
-    QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTask)});
+    QCOMPARE(announced(), QStringList{QString::fromUtf8(Form1::oneDimTaskSaid)});
     oneDimensional(form);
     focusByTab(form);
     told.clear();
@@ -926,12 +1075,109 @@ void KeyboardTest::verdictsScoreAndResultsAreSaid()
     stepTo(form, 4);
     key(form, Qt::Key_Space);
     key(form, Qt::Key_Menu);
-    const QString score = QString::fromStdString(form.Label2.caption());
-    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", score}));
+    QCOMPARE(announced(), (QStringList{"Ошибка", "Ошибка", "Верно", "Правильных ответов 1. Ошибок 2. Нажмите Проверка"}));
     told.clear();
     form.Label3_Click();
     click(form.Command5);
-    QCOMPARE(announced(), QStringList{"min= минус 80"});
+    QCOMPARE(announced(), QStringList{"Минимум минус 80"});
+}
+
+void KeyboardTest::chartSaysHowToStart_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("points");
+    QTest::newRow("at start-up") << QStringList{} << false;
+    QTest::newRow("Массив1") << QStringList{"Массив1"} << true;
+    QTest::newRow("Массив2") << QStringList{"Массив2"} << true;
+    QTest::newRow("Очистить") << QStringList{"Массив1", "Очистить"} << false;
+    QTest::newRow("Очистить, then Точки") << QStringList{"Массив1", "Очистить", "Точки"} << true;
+}
+
+// Until there are points the chart tells what makes them, not what to do with them.
+void KeyboardTest::chartSaysHowToStart()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, points);
+    TestForm form;
+    showChart600(form);
+    told.clear();
+    for (const QString &step : std::as_const(steps))
+        click(step == "Массив1"  ? form.Command1
+              : step == "Массив2" ? form.Command2
+              : step == "Очистить" ? form.Command3
+                                   : form.Command4);
+    const QString description =
+        QAccessible::queryAccessibleInterface(form.Picture1.widget())->text(QAccessible::Description);
+    QCOMPARE(description.contains(QStringLiteral("Массив1")), !points);
+    QCOMPARE(description.contains(QStringLiteral("минимума")), points);
+    const bool changed = std::any_of(told.cbegin(), told.cend(), [&](const Told &t) {
+        return t.type == QAccessible::DescriptionChanged && t.object == form.Picture1.widget();
+    });
+    QCOMPARE(changed, !steps.isEmpty());
+}
+
+void KeyboardTest::aClickMovesTheCursor_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPointF>("at"); // in chart units
+    QTest::addColumn<int>("slot"); // where the cursor is then
+    QTest::newRow("a click on the fifth point") << Qt::LeftButton << QPointF(oneDimX(5), 90) << 5;
+    QTest::newRow("on its edge") << Qt::LeftButton << QPointF(oneDimX(7) + 1, 31) << 7;
+    QTest::newRow("a right click on the second") << Qt::RightButton << QPointF(oneDimX(2), -80) << 2;
+    QTest::newRow("a click beside every point") << Qt::LeftButton << QPointF(-50, 95) << 3;
+}
+
+// The keys and the screen reader go on from the point clicked, and the
+// mouse still sees no ring.
+void KeyboardTest::aClickMovesTheCursor()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPointF, at);
+    QFETCH(int, slot);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 3);
+    told.clear();
+    pressChart(form, at.x(), at.y(), button);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(chart->focusChild()), slot - 1);
+    if (slot != 3) {
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.first().type, QAccessible::Focus);
+        QCOMPARE(told.first().child, slot - 1);
+    }
+    const QImage clicked = chartImage(form);
+    form.Picture1.widget()->clearFocus();
+    QCOMPARE(chartImage(form), clicked);
+    form.Picture1.widget()->setFocus(Qt::MouseFocusReason);
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_Right);
+    key(form, Qt::Key_Space);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(presses[0][1].toDouble(), oneDimX(slot + 1));
+}
+
+// F1 says the keys and does nothing else.
+void KeyboardTest::f1SaysTheKeys()
+{
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    focusByTab(form);
+    stepTo(form, 4);
+    told.clear();
+    QSignalSpy presses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
+    key(form, Qt::Key_F1);
+    const QStringList texts = announced();
+    QCOMPARE(texts.size(), 1);
+    for (const char *word : {"Стрелки", "Home", "End", "Пробел", "Enter", "меню", "Shift F10", "P", "Shift P", "R",
+                             "C", "M"})
+        QVERIFY2(texts[0].contains(QString::fromUtf8(word)), word);
+    QCOMPARE(presses.size(), 0);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QCOMPARE(chart->indexOfChild(chart->focusChild()), 3);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -23,6 +23,7 @@ struct Key
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QString text = {};
     quint32 place = 0;
+    bool repeat = false;
 };
 
 const Key ze{0x417, Qt::NoModifier, QStringLiteral("з"), 33}, bigZe{0x417, Qt::ShiftModifier, QStringLiteral("З"), 33},
@@ -31,7 +32,7 @@ const Key ze{0x417, Qt::NoModifier, QStringLiteral("з"), 33}, bigZe{0x417, Qt::
 void send(QWidget *widget, const Key &k)
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, k.key, k.modifiers, k.place, 0, 0, k.text);
+        QKeyEvent event(type, k.key, k.modifiers, k.place, 0, 0, k.text, k.repeat);
         QApplication::sendEvent(widget, &event);
     }
 }
@@ -170,6 +171,11 @@ void SoundHeardTest::keysPlay_data()
         << 1 << QList<Key>{right, space, right, right, right, space}
         << QList<Heard>{toneOf(p1(2)), right_, toneOf(p1(3)), toneOf(p1(4)), toneOf(p1(5)), right_,
                         {StandinCall::follow, sound::earcon(sound::Earcon::end)}};
+    const Key heldSpace{Qt::Key_Space, Qt::NoModifier, {}, 0, true}, heldMenu{Qt::Key_Menu, Qt::NoModifier, {}, 0, true};
+    QTest::newRow("a held Space's repeats leave its verdict to sound whole")
+        << 1 << QList<Key>{right, space, heldSpace, heldSpace} << QList<Heard>{toneOf(p1(2)), right_};
+    QTest::newRow("a held Menu key's repeats leave its chord to sound whole")
+        << 1 << QList<Key>{menu, heldMenu, heldMenu} << QList<Heard>{play(sound::earcon(sound::Earcon::end))};
     QTest::newRow("the Menu key shows the score: its chord") << 1 << QList<Key>{menu}
                                                              << QList<Heard>{play(sound::earcon(sound::Earcon::end))};
     QTest::newRow("Russian layout: P's place plays the line") << 1 << QList<Key>{right, ze} << QList<Heard>{toneOf(p1(2)), series};

@@ -125,7 +125,7 @@ void SoundKeysTest::letterKeysByTheirPlace_data()
     // X key codes, as xcb and Wayland give them: 58 is where a US keyboard has M, 27 R, 47 the semicolon.
     QTest::newRow("Russian: ь at M's place") << 0x42c << "ь" << 58u << Qt::KeyboardModifiers() << QStringList{"Звук выключен"};
     QTest::newRow("Russian: к at R's place") << 0x41a << "к" << 27u << Qt::KeyboardModifiers()
-                                             << QStringList{"Запомнена точка 1 из 10"};
+                                             << QStringList{"Запомнена точка 1"};
     QTest::newRow("Russian: Ctrl with ь is no M") << 0x42c << "" << 58u << Qt::KeyboardModifiers(Qt::ControlModifier)
                                                   << QStringList();
     QTest::newRow("French: M where a US keyboard has the semicolon") << int(Qt::Key_M) << "m" << 47u

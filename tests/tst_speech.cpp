@@ -22,6 +22,18 @@ QString phonemes(const QString &text)
     return QString::fromUtf8(espeak.readAllStandardOutput()).simplified();
 }
 
+// The names and descriptions of the window and of everything in it that
+// assistive technology can reach, the notifications' too.
+void collectTexts(QAccessibleInterface *object, QStringList &texts)
+{
+    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+        if (const QString text = object->text(kind); !text.isEmpty())
+            texts << text;
+    for (int k = 0; k < object->childCount(); ++k)
+        if (QAccessibleInterface *child = object->child(k))
+            collectTexts(child, texts);
+}
+
 } // namespace
 
 class SpeechTest : public QObject
@@ -32,6 +44,10 @@ private slots:
     void initTestCase();
     void negativeValuesAreHeardAsNegative_data();
     void negativeValuesAreHeardAsNegative();
+    void zeroIsHeardWithoutSign_data();
+    void zeroIsHeardWithoutSign();
+    void nothingIsReadAsPunctuationOrInEnglish_data();
+    void nothingIsReadAsPunctuationOrInEnglish();
 };
 
 void SpeechTest::initTestCase()
@@ -97,6 +113,91 @@ void SpeechTest::negativeValuesAreHeardAsNegative()
     for (const QString &value : std::as_const(others))
         QVERIFY2(heard.contains(QRegularExpression("(^| )" + QRegularExpression::escape(phonemes(value)) + "($| )")),
                  qPrintable(heard));
+}
+
+void SpeechTest::zeroIsHeardWithoutSign_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("twoDim");
+    QTest::newRow("a point") << "point" << false;
+    QTest::newRow("a point of a grid") << "point" << true;
+    QTest::newRow("a maximum revealed") << "MAX" << false;
+    QTest::newRow("a grid's maximum revealed") << "MAX" << true;
+}
+
+// Zero is neither negative nor positive: no "минус" before it.
+void SpeechTest::zeroIsHeardWithoutSign()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, twoDim);
+    TestForm form;
+    showChart600(form);
+    // The largest value, 0, in the third slot; all others below it.
+    const QList<float> row{-50, -20, 0, -30, -10, -60, -70, -40, -80, -90};
+    twoDim ? useGrid(form, [&](int i, int j) { return j == 1 ? row[i - 1] : -95.0f; }) : useValues(form, row);
+    QString text;
+    if (what == "point")
+        text = QAccessible::queryAccessibleInterface(form.Picture1.widget())->child(2)->text(QAccessible::Name);
+    if (what == "MAX") {
+        form.Label3_Click();
+        said.clear();
+        click(form.Command6);
+        QCOMPARE(said.size(), 1);
+        text = said[0];
+    }
+    const QString heard = phonemes(text);
+    QVERIFY2(!heard.contains(phonemes("минус")), qPrintable(text));
+    QVERIFY2(heard.contains(phonemes("0")), qPrintable(text));
+}
+
+void SpeechTest::nothingIsReadAsPunctuationOrInEnglish_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("before any exercise") << QStringList{};
+    QTest::newRow("Массив1, a miss, a hit, the score") << QStringList{"Массив1", "a miss", "a hit", "score"};
+    QTest::newRow("Массив2 and a hit") << QStringList{"Массив2", "a hit"};
+    QTest::newRow("MIN and MAX revealed") << QStringList{"Массив1", "score", "Проверка", "MIN", "MAX"};
+    QTest::newRow("a grid's MAX revealed") << QStringList{"Массив2", "score", "Проверка", "MAX"};
+    QTest::newRow("Очистить") << QStringList{"Массив1", "Очистить"};
+}
+
+// At the default punctuation level speech reads a colon, a hyphen, an
+// apostrophe or quotes out as words, and the Russian voice spells a Latin
+// word letter by letter or in an English voice. None of that is meant, in
+// any name, description or notification that assistive technology gets.
+void SpeechTest::nothingIsReadAsPunctuationOrInEnglish()
+{
+    QFETCH(QStringList, steps);
+    TestForm form;
+    showChart600(form);
+    said.clear();
+    for (const QString &step : std::as_const(steps)) {
+        if (step == "Массив1")
+            click(form.Command1);
+        if (step == "Массив2")
+            click(form.Command2);
+        if (step == "Очистить")
+            click(form.Command3);
+        if (step == "a miss")
+            pressChart(form, -95, 95);
+        if (step == "a hit")
+            pressChart(form, form.oneDim == True ? oneDimX(form.imin) : twoDimX(form.imin), form.vmin);
+        if (step == "score")
+            pressChart(form, 0, 0, Qt::RightButton);
+        if (step == "Проверка")
+            form.Label3_Click();
+        if (step == "MIN")
+            click(form.Command5);
+        if (step == "MAX")
+            click(form.Command6);
+    }
+    QStringList texts = said;
+    collectTexts(QAccessible::queryAccessibleInterface(form.Me.widget()), texts);
+    const QRegularExpression readOut(QStringLiteral("[:\\-'\"«»„“”]|[A-Za-z]"));
+    for (const QString &text : std::as_const(texts))
+        QVERIFY2(!text.contains(readOut), qPrintable(text));
+    const QString heard = phonemes(texts.join(QStringLiteral(". ")));
+    QVERIFY2(!heard.contains(QStringLiteral("(en)")), qPrintable(heard));
 }
 
 QTEST_MAIN(SpeechTest)

@@ -4,6 +4,9 @@
 #include "sound_libraries.h"
 #include "touch.h"
 #include "platform/access/accessibility.h"
+#include "platform/chart_box/chart_box.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -143,6 +146,10 @@ private slots:
     void severalFingersPressOnce();
     void penBarrelIsTheRightButton_data();
     void penBarrelIsTheRightButton();
+    void aTapMovesTheKeyboardCursor_data();
+    void aTapMovesTheKeyboardCursor();
+    void synthesisedMousePressesNothing_data();
+    void synthesisedMousePressesNothing();
 };
 
 // As the program starts; and a hold time shorter than the platform's,
@@ -422,6 +429,71 @@ void TouchTest::penBarrelIsTheRightButton()
     QCOMPARE(form.Label2.caption(), scoreLine(0, 0));
     QCOMPARE(judged(form), 0);
     QCOMPARE(chartImage(form), before);
+}
+
+void TouchTest::aTapMovesTheKeyboardCursor_data()
+{
+    QTest::addColumn<By>("by");
+    QTest::newRow("touch") << By::touch;
+    QTest::newRow("pen") << By::pen;
+}
+
+// The keys go on from the point tapped, and nothing shows it.
+void TouchTest::aTapMovesTheKeyboardCursor()
+{
+    QFETCH(By, by);
+    TestForm form;
+    showChart600(form);
+    click(form.Command1);
+    auto *chart = static_cast<platform::PictureWidget *>(chartOf(form));
+    const QImage before = chartImage(form);
+    QVERIFY(form.imax != 1);
+    by == By::touch ? tap(chart, maxPixel(form)) : penTap(chart, maxPixel(form));
+    QCOMPARE(chart->cursor(), int(form.imax) - 1);
+    QVERIFY(!chart->focusShown());
+    QCOMPARE(form.correct, 1.0);
+    // Only the red mark of the right answer is new.
+    const QImage after = chartImage(form);
+    const QPoint mark = maxPixel(form);
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (std::abs(x - mark.x()) > 4 || std::abs(y - mark.y()) > 4)
+                QCOMPARE(after.pixel(x, y), before.pixel(x, y));
+}
+
+void TouchTest::synthesisedMousePressesNothing_data()
+{
+    QTest::addColumn<Qt::MouseEventSource>("source");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("a mouse press") << Qt::MouseEventNotSynthesized << 1;
+    QTest::newRow("made by the system from a touch") << Qt::MouseEventSynthesizedBySystem << 0;
+    QTest::newRow("made by Qt from a touch") << Qt::MouseEventSynthesizedByQt << 0;
+    QTest::newRow("made by the application") << Qt::MouseEventSynthesizedByApplication << 0;
+}
+
+// A touch presses through its own events: a mouse press made from the same
+// touch would press a second time, on a point or on the right button.
+void TouchTest::synthesisedMousePressesNothing()
+{
+    QFETCH(Qt::MouseEventSource, source);
+    QFETCH(int, presses);
+    TestForm form;
+    showChart600(form);
+    click(form.Command1);
+    QWidget *chart = chartOf(form);
+    QSignalSpy pressed(chart, SIGNAL(pressed(std::int16_t, std::int16_t, QPointF)));
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        const QPointF at = minPixel(form);
+        QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), chart->mapToGlobal(at), button, button,
+                          Qt::NoModifier, source);
+        QApplication::sendEvent(chart, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), chart->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier, source);
+        QApplication::sendEvent(chart, &release);
+    }
+    QCOMPARE(pressed.size(), 2 * presses);
+    QCOMPARE(form.correct, double(presses));
+    QCOMPARE(form.Label3.isVisible(), presses > 0);
 }
 
 QTEST_MAIN(TouchTest)

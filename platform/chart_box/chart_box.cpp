@@ -6,6 +6,7 @@
 #include "platform/chart_box/chart_touch.h"
 
 #include "platform/chart_box/letter_key.h"
+#include "platform/key_repeat.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -77,12 +78,20 @@ void PictureWidget::setPoints(std::vector<ChartPoint> points)
         remembered.reset();
     }
     plotted = std::move(points);
+    setAccessibleDescription(plotted.empty() ? withoutPoints : withPoints);
     if (focusShown())
         update(focusMark());
     if (!toTell) {
         toTell = true;
         QMetaObject::invokeMethod(this, &PictureWidget::tellPoints, Qt::QueuedConnection);
     }
+}
+
+void PictureWidget::describe(const QString &with, const QString &without)
+{
+    withPoints = with;
+    withoutPoints = without;
+    setAccessibleDescription(plotted.empty() ? withoutPoints : withPoints);
 }
 
 const std::vector<ChartPoint> &PictureWidget::shownPoints()
@@ -160,9 +169,34 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
 void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at)
 {
     showFocusMark(false);
+    // The keys and the screen reader go on from the point pressed, silently.
+    if (const int index = pointAt(at); index >= 0)
+        moveTo(index);
     const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
                                             | (keys & Qt::AltModifier ? 4 : 0));
     emit pressed(button, shift, at);
+}
+
+// The keys that work on the points; where there are none, they say so.
+bool PictureWidget::pointKey(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    const char letter = letterOf(event);
+    return (letter == 'P' && (event.modifiers() == Qt::NoModifier || event.modifiers() == Qt::ShiftModifier))
+           || ((letter == 'R' || letter == 'C') && event.modifiers() == Qt::NoModifier);
 }
 
 void PictureWidget::keyPressEvent(QKeyEvent *event)
@@ -170,28 +204,45 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     const int count = int(plotted.size());
     showFocusMark(true);
     const unsigned asked = sound.asked();
+    // Asked of every press that comes here, in order: that is how a press
+    // handed back late is told from a repeat.
+    const bool repeat = isRepeat(*event);
+    if (plotted.empty() && pointKey(*event)) {
+        // Once for a held key.
+        if (!repeat && announce)
+            announce("На графике нет точек");
+        sound.stop();
+        return;
+    }
+    // A held key presses once, as a held mouse button does, and its repeats
+    // leave the verdict of its press to sound whole.
+    const bool pressKey = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                          || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Menu
+                          || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (pressKey && repeat)
+        return;
     switch (event->key()) {
+    case Qt::Key_F1:
+        if (!repeat && announce)
+            announce(keysHelp);
+        break;
     case Qt::Key_Left: step(at - 1); break;
     case Qt::Key_Right: step(at + 1); break;
     case Qt::Key_Home: step(0); break;
     case Qt::Key_End: step(count - 1); break;
     case Qt::Key_Up: step(inLine(-1)); break;
     case Qt::Key_Down: step(inLine(1)); break;
-    // A held key presses once, as a held mouse button does.
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
-            pressCursor();
+        pressCursor();
         break;
     case Qt::Key_Menu:
-        if (!event->isAutoRepeat())
-            pressPoint(at, 2);
+        pressPoint(at, 2);
         break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
-            if (!event->isAutoRepeat())
-                pressPoint(at, 2);
+            pressPoint(at, 2);
             break;
         }
         [[fallthrough]];
@@ -247,6 +298,32 @@ void PictureWidget::step(int index)
         sound.edge(plotted[size_t(at)].x);
 }
 
+// The point nearest to a logical pixel within the square that judging
+// counts as on it, or within the box that assistive technology is given for
+// the point if that is larger; -1 for none.
+int PictureWidget::pointAt(QPointF pixel) const
+{
+    if (!pixelOf)
+        return -1;
+    int found = -1;
+    double nearest = 0;
+    for (int k = 0; k < int(plotted.size()); ++k) {
+        const ChartPoint &point = plotted[size_t(k)];
+        const QPointF centre = pixelOf(point.x, point.y), corner = pixelOf(point.x + 1, point.y + 1);
+        const double across = std::max(std::abs(corner.x() - centre.x()), dotReach),
+                     down = std::max(std::abs(corner.y() - centre.y()), dotReach);
+        const QPointF off = pixel - centre;
+        if (std::abs(off.x()) > across || std::abs(off.y()) > down)
+            continue;
+        const double distance = off.x() * off.x() + off.y() * off.y();
+        if (found < 0 || distance < nearest) {
+            found = k;
+            nearest = distance;
+        }
+    }
+    return found;
+}
+
 int PictureWidget::inLine(int lines) const
 {
     if (plotted.empty())
@@ -274,8 +351,6 @@ void PictureWidget::pressCursor()
 {
     if (!plotted.empty())
         pressPoint(at, 1);
-    else if (announce)
-        announce("На графике нет точек");
 }
 
 void PictureWidget::remember()
@@ -283,13 +358,8 @@ void PictureWidget::remember()
     if (plotted.empty())
         return;
     remembered = at;
-    // "Точка 3 из 10: −42" is remembered as "точка 3 из 10".
-    QString where = QString::fromStdString(plotted[size_t(at)].name);
-    where.truncate(where.lastIndexOf(QStringLiteral(": ")));
-    if (!where.isEmpty())
-        where[0] = where[0].toLower();
     if (announce)
-        announce("Запомнена " + where.toStdString());
+        announce("Запомнена " + plotted[size_t(at)].where);
 }
 
 void PictureWidget::compare()

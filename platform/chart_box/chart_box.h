@@ -40,6 +40,15 @@ public:
     std::function<QPointF(double x, double y)> pixelOf;
     // Has assistive technology say a text.
     std::function<void(const std::string &text)> announce;
+    // What assistive technology is told of the chart while it has points,
+    // and while it has none: then, how to get some.
+    void describe(const QString &withPoints, const QString &withoutPoints);
+
+    // What F1 says: the chart's keys, briefly.
+    static constexpr const char *keysHelp =
+        "Стрелки влево и вправо, Home и End, переход по точкам. Вверх и вниз, по строкам. "
+        "Пробел или Enter нажимает точку. Клавиша меню или Shift F10, правая кнопка мыши. "
+        "P играет строку точек, Shift P столбец. R запоминает точку, C сравнивает с ней. M выключает звук.";
 
     // The index among the points of the one the cursor is on; 0 with none.
     int cursor() const { return plotted.empty() ? 0 : at; }
@@ -91,11 +100,16 @@ private:
     // R remembers the cursor's point; C plays it and then the cursor's.
     void remember();
     void compare();
+    static bool pointKey(const QKeyEvent &event);
+    int pointAt(QPointF pixel) const;
+    // Half the side of a point's box in screenRect(), in logical pixels.
+    static constexpr double dotReach = 4.5;
     // The point in the same place of the printed line `lines` below or above; -1 where there is none.
     int inLine(int lines) const;
     sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
 
     std::vector<ChartPoint> plotted;
+    QString withPoints, withoutPoints;
     // The last points plotted, kept through a clear, that the cursor stands among.
     std::vector<ChartPoint> cursorAmong;
     int at = 0;

@@ -5,6 +5,7 @@
 #include "platform/access/announcer.h"
 #include "platform/chart_box/chart_box.h"
 #include "platform/controls/widgets.h"
+#include "platform/key_repeat.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -26,7 +27,10 @@ Window::Window(const char *title, int left, int top, int width, int height) : Wi
     form->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
-Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(std::make_unique<Announcer>(widget)) {}
+Window::Window(WindowWidget *widget) : Surface(widget), form(widget), announcer(std::make_unique<Announcer>(widget))
+{
+    watchKeyRepeats();
+}
 Window::~Window() = default;
 int Window::scaleWidth() const { return int(form->width() * twipsPerPixel); }
 int Window::scaleHeight() const { return int(form->height() * twipsPerPixel); }
@@ -41,6 +45,7 @@ void Window::onResize(std::function<void()> handler)
     QObject::connect(form.get(), &WindowWidget::resized, form.get(), std::move(handler));
 }
 QWidget *Window::widget() const { return form.get(); }
+void Window::describe(const char *name) { form->setAccessibleName(QString::fromUtf8(name)); }
 
 void Window::announce(const std::string &text)
 {
@@ -145,12 +150,21 @@ Label::Label(Window &window, const Design &design) : Control(new QLabel(window.w
     label->lower();
 }
 
-void Label::setCaption(const std::string &caption)
+void Label::setCaption(const std::string &caption, const std::string &said)
 {
     const bool same = caption == Control::caption();
     Control::setCaption(caption);
+    widget()->setAccessibleName(QString::fromStdString(said));
     if (!(same && onlyChanges))
-        form.announce(caption);
+        form.announce(said.empty() ? caption : said);
+}
+
+void Label::sayAgain(const std::string &caption, const std::string &said)
+{
+    const bool only = onlyChanges;
+    onlyChanges = false;
+    setCaption(caption, said);
+    onlyChanges = only;
 }
 
 ClickableLabel::ClickableLabel(Window &window, const Design &design)
@@ -222,6 +236,12 @@ void PictureBox::setPoints(std::vector<ChartPoint> points)
 void PictureBox::hear(sound::Earcon verdict)
 {
     box->hear(verdict);
+}
+
+void PictureBox::describe(const char *name, const char *withPoints, const char *withoutPoints)
+{
+    Control::describe(name);
+    box->describe(QString::fromUtf8(withPoints), QString::fromUtf8(withoutPoints));
 }
 
 void PictureBox::Cls()

@@ -44,6 +44,8 @@ public:
     void onResize(std::function<void()> handler);
     // Has assistive technology say the text at once, wherever the focus is.
     void announce(const std::string &text);
+    // What assistive technology calls the window, where the title does not say it.
+    void describe(const char *name);
     QWidget *widget() const;
 
 private:
@@ -101,9 +103,13 @@ class Label : public Control
 public:
     Label(Window &window, const Design &design);
     // A caption is also said to assistive technology: each one written, or
-    // only one that differs from the caption shown.
-    void setCaption(const std::string &caption);
+    // only one that differs from the caption shown. Assistive technology
+    // gets it as `said` where that is given: in words that speech reads as
+    // they are meant, where the screen's text has punctuation or Latin.
+    void setCaption(const std::string &caption, const std::string &said = {});
     void sayOnlyChanges() { onlyChanges = true; }
+    // Says it even if it is the caption shown: news of its own, as a new exercise is.
+    void sayAgain(const std::string &caption, const std::string &said = {});
 
 private:
     Window &form;
@@ -149,6 +155,9 @@ public:
     void hear(sound::Earcon verdict);
     // Clears the plotted points too.
     void Cls();
+    // For assistive technology: its name, and what it is told of the chart
+    // with points plotted and with none.
+    void describe(const char *name, const char *withPoints, const char *withoutPoints);
 
 private:
     PictureBox(PictureWidget *widget, const Design &design);

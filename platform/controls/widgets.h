@@ -4,6 +4,7 @@
 // The Qt widgets behind the window's controls, drawn and worked as the design has them.
 
 #include "platform/drawing/canvas.h"
+#include "platform/key_repeat.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -42,7 +43,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isRepeat(*event))
             Button::click();
         else
             Button::keyPressEvent(event);
