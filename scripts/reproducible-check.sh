@@ -3,8 +3,9 @@
 # Builds the Debian package twice with reprotest, the second time with its
 # surroundings varied as far as reprotest varies them here (the build path,
 # the environment, the time through faketime, the time zone, the locale, the
-# umask, the home folder, the host and domain name, the kernel's name and
-# ASLR, and the order of files through disorderfs where FUSE is at hand),
+# umask, the home folder, the kernel's name and ASLR, the host and domain
+# name where a user namespace can be made, and the order of files through
+# disorderfs where FUSE is at hand),
 # and checks that both give the same bytes; where they do not, diffoscope
 # says what differs. Its mounts stay in a mount namespace of its own.
 set -euo pipefail
@@ -15,6 +16,12 @@ vary=-user_group
 if [ ! -c /dev/fuse ]; then
     vary+=,-fileordering
     echo "No FUSE here: the order of files is not varied."
+fi
+# reprotest names the host and domain in a user namespace of its own, which
+# a system made by mmdebstrap cannot make again inside itself.
+if ! unshare --user --map-root-user --uts true 2>/dev/null; then
+    vary+=,-domain_host
+    echo "No user namespace here: the host and domain names are not varied."
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
