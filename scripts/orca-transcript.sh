@@ -69,13 +69,23 @@ END
     wait_for "Orca did not come up on the accessibility bus" \
         /usr/bin/python3 -c 'import pyatspi, sys; sys.exit(not any(a and a.name == "orca" for a in pyatspi.Registry.getDesktop(0)))'
 fi
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
+# Its standard error is kept: a client that asks about a point no longer
+# shown is not wrong to, and the program has nothing to say of it.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>"$session/program-stderr.txt" &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
 [ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
 timeout 10 xdotool windowfocus --sync "$window"
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
+# Bar the one line that says there is no sound: this session has no server.
+said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
+if [ "$said" -ne 0 ]; then
+    echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
+    grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
+    exit 1
+fi
+echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
 if [ "$mode" != check ]; then
     # Orca works through its queue of events at its own pace: wait until its
     # log has stopped growing.
