@@ -56,8 +56,10 @@ struct minmax_sound
     Clock::time_point askedAt;
     pa_time_event *tooLate = nullptr;
     // The question sent after the last write, not answered yet: until it
-    // is, the server has not taken what was written before it.
+    // is, the server has not taken what was written before it. Since when it
+    // has waited, asked again or not.
     pa_operation *unanswered = nullptr;
+    Clock::time_point questioned;
     bool dead = false;
     Clock::time_point tried;
     // A connection not ready by then is given up.
@@ -112,11 +114,17 @@ void forget(minmax_sound *output)
     disarm(output, output->tooLate);
 }
 
+bool ready(const minmax_sound *output)
+{
+    return !output->dead && output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY;
+}
+
 void wait(minmax_sound *output, Request request)
 {
     if (request.kind != Request::follow)
         forget(output);
-    if (request.kind == Request::stop)
+    // Before the stream is ready nothing plays that a stop could cut.
+    if (request.kind == Request::stop && !ready(output))
         return;
     if (output->waiting.empty()) {
         output->askedAt = Clock::now();
@@ -141,11 +149,6 @@ void giveUp(minmax_sound *output, int error)
         std::fprintf(stderr, "minmax-trainer: no sound: %s\n", pa_strerror(error));
 }
 
-bool ready(const minmax_sound *output)
-{
-    return !output->dead && output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY;
-}
-
 // Whether what is written now reaches the server's stream soon: a server
 // that has not answered the last question has not read the last write
 // either, and what is written meanwhile would only pile up on the way.
@@ -167,11 +170,14 @@ void resume(minmax_sound *output)
             apply(output, std::move(request));
 }
 
-void ask(minmax_sound *output);
+void ask(minmax_sound *output, bool again = false);
 
 // An answer tells that the server took everything written before the
 // question. No answer within the client library's own time limit tells
-// nothing of the kind: the question is asked again.
+// nothing of the kind: the question is asked again. What waited through a
+// server that answered later than a sound may wait is dropped: its key was
+// long before, and the server's read index has run on past where this side
+// last saw it.
 void onAnswer(pa_stream *stream, int success, void *data)
 {
     auto *output = static_cast<minmax_sound *>(data);
@@ -182,15 +188,20 @@ void onAnswer(pa_stream *stream, int success, void *data)
     if (!ready(output))
         return;
     if (!success && pa_context_errno(output->context) == PA_ERR_TIMEOUT) {
-        ask(output);
+        ask(output, true);
         return;
     }
-    resume(output);
+    if (Clock::now() - output->questioned > std::chrono::milliseconds(minmax_sound_wait_ms))
+        forget(output);
+    else
+        resume(output);
 }
 
 // Also where the server reads, for the next rewrite.
-void ask(minmax_sound *output)
+void ask(minmax_sound *output, bool again)
 {
+    if (!again)
+        output->questioned = Clock::now();
     output->unanswered = pa_stream_update_timing_info(output->stream, onAnswer, output);
 }
 
