@@ -885,9 +885,9 @@ def stalled_server(app, frame, pulse):
     lines = stderr_lines(app)
     check(not lines, "a stalled server put on standard error: %s" % lines)
     figures.append("server stopped %d s with %d keys: memory %d KB before, %d KB after; %d sound(s) in the %.1f s "
-                   "after it went on before a key (%.0f ms of them), the next key's tone %s ms after it" %
+                   "after it went on before a key (%.0f ms of them), the next key's tone %s" %
                    (STALL_S, keys, before, after, len(late), 2.0, 1000 * sum(d for _, d, *_ in late),
-                    "%.1f" % (1000 * latencies[0]) if latencies else "never"))
+                    "%.1f ms after it" % (1000 * latencies[0]) if latencies else "not heard"))
     key("Home")
     for _ in range(was % 10):
         key("Right")
