@@ -78,14 +78,16 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head 
 timeout 10 xdotool windowfocus --sync "$window"
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
-# Bar the one line that says there is no sound: this session has no server.
-said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
-if [ "$said" -ne 0 ]; then
-    echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
-    grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
-    exit 1
+if [ "$mode" = check ]; then
+    # Bar the one line that says there is no sound: the check runs no server.
+    said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
+    if [ "$said" -ne 0 ]; then
+        echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
+        grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
+        exit 1
+    fi
+    echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
 fi
-echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
 if [ "$mode" != check ]; then
     # Orca works through its queue of events at its own pace: wait until its
     # log has stopped growing.
