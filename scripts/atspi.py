@@ -284,13 +284,25 @@ def check():
             tries += 1
             if answer(lambda: point.name) not in (None, "", name):
                 fail("a point held through a new exercise, %r, is now called %r" % (name, point.name))
+    # A storm of questions about points gone, as a screen reader that walks
+    # its cached tree asks them: each is answered as no point.
+    gone = [point for point, _ in held]
+    key("Return")
+    storm = 0
+    for _ in range(20):
+        for point in gone:
+            answer(lambda: point.name)
+            answer(lambda: point.getState())
+            answer(lambda: point.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+            storm += 3
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
           "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
           "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
-          "and a point held from the last one is no point (its name: %r; %d more held, none another)" % (held_name, tries))
+          "and a point held from the last one is no point (its name: %r; %d more held, none another;" % (held_name, tries),
+          "%d more questions about points gone)" % storm)
 
 
 def series():

@@ -79,7 +79,9 @@ END
     }
     start_orca
 fi
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>&1 &
+# Its standard error is kept: a client that asks about a point no longer
+# shown is not wrong to, and the program has nothing to say of it.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>"$session/program-stderr.txt" &
 pids+=($!)
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
 [ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
@@ -94,6 +96,16 @@ if [ "$mode" = held ]; then
 fi
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
+if [ "$mode" = check ]; then
+    # Bar the one line that says there is no sound: the check runs no server.
+    said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
+    if [ "$said" -ne 0 ]; then
+        echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
+        grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
+        exit 1
+    fi
+    echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
+fi
 if [ "$mode" != check ]; then
     # Orca works through its queue of events at its own pace: wait until its
     # log has stopped growing.

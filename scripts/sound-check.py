@@ -15,6 +15,7 @@ import json
 import math
 import os
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -768,6 +769,7 @@ def main(mode):
     os.kill(pulse, signal.SIGCONT)
     time.sleep(0.5)
     server_lives()
+    stalled_server(app, frame, pulse)
 
     # The server goes away while a series plays: the window goes on, and says so once.
     key("p", wait=0.3)
@@ -821,6 +823,8 @@ def main(mode):
     os.kill(app.program, signal.SIGTERM)
     app.wait(timeout=10)
 
+    never_answered()
+
     if errors["pitch"]:
         figures.insert(0, "%d tones found again: pitch within %.4f %% of f(v), balance within %.3f chart units of "
                        "the point's x, at worst" % (len(errors["pitch"]), 100 * max(errors["pitch"]),
@@ -833,11 +837,109 @@ def main(mode):
           "should be; the mouse silent; the window unharmed without a server or when it goes")
 
 
-def next_key_heard(app, frame, runtime, name, count, what):
-    """Starts a sound server at runtime and, past the second the program
-    waits between tries, presses a key and hears its point; gives what
-    standard error said."""
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+STALL_S = 33
+
+
+def stalled_server(app, frame, pulse):
+    """The server stopped for longer than the client library's 30 s reply
+    timeout while keys come about nine a second: the program keeps nothing
+    of their sounds, and once the server goes on, nothing is heard that no
+    key asked for since, bar the one sound handed over before the stall
+    could show; the next key sounds at once. The cursor ends where it was."""
+    was = focused(frame)
+    key("Home", wait=0.3)
+    for name in ("Right", "Left") * 5:
+        key(name, wait=0.11)
+    time.sleep(0.5)
+    before = rss_kb(app.program)
+    os.kill(pulse, signal.SIGSTOP)
+    stopped = time.monotonic()
+    keys = 0
+    while time.monotonic() - stopped < STALL_S:
+        key("Right" if keys % 2 == 0 else "Left", wait=0.1)
+        keys += 1
+    os.kill(pulse, signal.SIGCONT)
+    resumed = time.monotonic()
+    recorder = Recorder()
+    time.sleep(max(0.0, resumed + 2.0 - time.monotonic()))
+    after = rss_kb(app.program)
+    t0 = key("Right", wait=0.5)
+    recorder.stop()
+    server_lives()
+    late = sounds(recorder.between(resumed, t0), resumed)
+    check(len(late) <= 1, "after a stall of %d s, %d sounds came with no key pressed: %s" % (STALL_S, len(late), late))
+    heard = sounds(recorder.between(t0, t0 + 0.45), t0)
+    point = focused(frame)
+    latencies = []
+    shown = values(frame)
+    tones_follow(heard, [(shown[point], xs(len(shown))[point])], "the next key after the stall", latencies, [t0],
+                 length=0.150)
+    if latencies:
+        check(latencies[0] * 1000 <= LATENCY_MS[SERVER], "the next key after the stall sounded %.0f ms late" %
+              (latencies[0] * 1000))
+    check(abs(after - before) <= 1024, "the program's memory went from %d KB to %d KB over the stall" % (before, after))
+    lines = stderr_lines(app)
+    check(not lines, "a stalled server put on standard error: %s" % lines)
+    figures.append("server stopped %d s with %d keys: memory %d KB before, %d KB after; %d sound(s) in the %.1f s "
+                   "after it went on before a key (%.0f ms of them), the next key's tone %s" %
+                   (STALL_S, keys, before, after, len(late), 2.0, 1000 * sum(d for _, d, *_ in late),
+                    "%.1f ms after it" % (1000 * latencies[0]) if latencies else "not heard"))
+    key("Home")
+    for _ in range(was % 10):
+        key("Right")
+
+
+def never_answered():
+    """A server that accepts the connection and never answers, then a real
+    one in its place: once the program has given the first up, the next
+    key is heard."""
+    runtime = os.path.join(SESSION, "mute")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    os.makedirs(os.path.join(runtime, "pulse"), exist_ok=True)
+    path = os.path.join(runtime, "pulse", "native")
+    mute = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    mute.bind(path)
+    mute.listen(4)
+    mute.settimeout(10)
+    app, frame = start({"XDG_RUNTIME_DIR": runtime, "PULSE_SERVER": "unix:" + path})
+    click(centre(control(frame, "Массив1")))
+    key("shift+Tab")
+    try:
+        held, _ = mute.accept()
+    except socket.timeout:
+        fail("the program did not connect to the server that never answers")
+    accepted = time.monotonic()
+    mute.close()
+    os.remove(path)
     start_server(runtime)
+    held.settimeout(10)
+    try:
+        while held.recv(65536):
+            pass
+    except socket.timeout:
+        pass
+    given_up = time.monotonic() - accepted
+    held.close()
+    check(given_up < 4, "the connection to a server that never answers was held %.1f s" % given_up)
+    lines = next_key_heard(app, frame, runtime, "Right", 10, "the next key once a real server took the place of "
+                           "one that never answered", started=True)
+    print("a server that never answers: given up after %.1f s, then the real one in its place heard the next key; "
+          "standard error: %s" % (given_up, lines))
+    os.kill(app.program, signal.SIGTERM)
+    app.wait(timeout=10)
+
+
+def next_key_heard(app, frame, runtime, name, count, what, started=False):
+    """Starts a sound server at runtime, unless it was started already,
+    and, past the second the program waits between tries, presses a key and
+    hears its point; gives what standard error said."""
+    if not started:
+        start_server(runtime)
     recorder = Recorder()
     time.sleep(1.1)
     t0 = key(name, wait=0.5)

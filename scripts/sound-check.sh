@@ -3,9 +3,10 @@
 # Hears the real window: a private sound server with a null sink, the window
 # under Xvfb with its accessibility bus, keys and clicks through xdotool, and
 # scripts/sound-check.py recording the sink's monitor and finding the tones in
-# it. Then the same window without a sound server, and with the server killed
-# while a series plays and started again, and once more with every core kept
-# busy. The server is PulseAudio, or PipeWire with its PulseAudio server as
+# it. Then the same window with the server stopped for longer than the client
+# library's reply timeout while keys come, without a sound server, with the
+# server killed while a series plays and started again, with a server that
+# accepts and never answers, and once more with every core kept busy. The server is PulseAudio, or PipeWire with its PulseAudio server as
 # most desktops now run it; either way the window and the recorder speak the
 # PulseAudio protocol.
 #   sound-check.sh [check] [pulseaudio|pipewire]   checks, prints the figures
@@ -134,7 +135,9 @@ fi
 # Debian's own Python, which has the AT-SPI bindings and numpy.
 export PROGRAM=$program SESSION=$session SERVER=$server
 status=0
-timeout 150 /usr/bin/python3 scripts/sound-check.py "$mode" || status=$?
+# The check stops the server for 33 s on the way.
+limit=240
+timeout "$limit" /usr/bin/python3 scripts/sound-check.py "$mode" || status=$?
 
 # Once more with the machine kept busy, as when other builds run: every tone
 # still whole. One busy loop for each of the build's jobs (JOBS), by default
@@ -161,7 +164,7 @@ fi
 case "$status" in
 0) echo "sound-check: passed on $server" ;;
 3) harness "the check stopped on a fault of its own, above" ;;
-124) echo "sound-check: FAIL on $server: the check did not end within 150 s" >&2 ;;
+124) echo "sound-check: FAIL on $server: the check did not end within $limit s" >&2 ;;
 *) echo "sound-check: FAIL on $server: the program did not pass ($status); $server_log ends:" >&2
    tail -n 20 "$server_log" >&2 ;;
 esac

@@ -4,6 +4,7 @@
 // events, MINMAX_FUZZ_SEED where the seeds start; a failure names the seed
 // and the events that lead to it.
 
+#include "bridge_warning.h"
 #include "touch.h"
 
 #include <QAccessible>
@@ -182,6 +183,9 @@ private:
                 [this, next, pressIt](Form1 &f) {
                     QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(f.Picture1.widget());
                     if (QAccessibleInterface *point = held ? QAccessible::accessibleInterface(held) : nullptr) {
+                        // What Qt's bridge to AT-SPI would write of the question: nothing.
+                        if (!point->isValid())
+                            bridgeWarns("qt.accessibility.atspi", bridgeInvalid, point, held);
                         if (point->isValid() ? chart->child(heldIndex) != point || point->text(QAccessible::Name) != heldName
                                              : !point->text(QAccessible::Name).isEmpty() || chart->indexOfChild(point) != -1)
                             lie = QStringLiteral("the held point %1 (%2) turned into another").arg(heldIndex).arg(heldName);
@@ -272,6 +276,8 @@ void FuzzTest::randomSequencesKeepTheInvariants()
 {
     // The chart must never name a child that it cannot give.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
+    // Nor a line for a screen reader that asks about a point gone.
+    QTest::failOnWarning(QRegularExpression(QRegularExpression::escape(bridgeInvalid)));
     const int events = qEnvironmentVariableIsSet("MINMAX_FUZZ_EVENTS") ? qEnvironmentVariableIntValue("MINMAX_FUZZ_EVENTS") : 2000;
     const quint32 firstSeed = quint32(qEnvironmentVariableIntValue("MINMAX_FUZZ_SEED"));
     const int perSequence = 400;

@@ -2,12 +2,14 @@
 
 // Tests of the keyboard and of what assistive technology is told.
 
+#include "bridge_warning.h"
 #include "chart.h"
 #include "platform/access/accessibility.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -141,6 +143,8 @@ private slots:
     void f1SaysTheKeys();
     void heldPointOfAnotherPlotIsInvalid_data();
     void heldPointOfAnotherPlotIsInvalid();
+    void aQuestionAboutAPointGoneIsNoWarning_data();
+    void aQuestionAboutAPointGoneIsNoWarning();
     void pointOfAnotherChartIsNoChild();
     void closingWithTheChartFocused();
     void pointsHaveActions();
@@ -835,6 +839,49 @@ void KeyboardTest::heldPointOfAnotherPlotIsInvalid()
     QCOMPARE(form.errors, errors);
     QCOMPARE(form.correct, correct);
     QVERIFY(!form.Label3.isVisible());
+}
+
+void KeyboardTest::aQuestionAboutAPointGoneIsNoWarning_data()
+{
+    QTest::addColumn<bool>("gone"); // whether the point asked about is one no longer shown
+    QTest::addColumn<QByteArray>("category");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("said");
+    const QByteArray bridge = "qt.accessibility.atspi";
+    QTest::newRow("a point gone") << true << bridge << bridgeInvalid << false;
+    QTest::newRow("a point shown") << false << bridge << bridgeInvalid << true;
+    QTest::newRow("another warning of the bridge") << true << bridge << QStringLiteral("WARNING Qt AtSpiAdaptor: other")
+                                                   << true;
+    QTest::newRow("the same words from elsewhere") << true << QByteArray("default") << bridgeInvalid << true;
+}
+
+// Qt's bridge to AT-SPI answers a question about an invalid object with an
+// error, and warns on standard error besides: for a point that a client
+// still holds from a plot gone, that line is left out, and only that one.
+void KeyboardTest::aQuestionAboutAPointGoneIsNoWarning()
+{
+    QFETCH(bool, gone);
+    QFETCH(QByteArray, category);
+    QFETCH(QString, words);
+    QFETCH(bool, said);
+    TestForm form;
+    showChart600(form);
+    twoDimensional(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessible::Id asked = QAccessible::uniqueId(chart->child(9));
+    if (gone) {
+        click(form.Command1);
+        QCoreApplication::processEvents();
+    }
+    QAccessibleInterface *point = QAccessible::accessibleInterface(asked);
+    QVERIFY(point);
+    QCOMPARE(point->isValid(), !gone);
+    const QRegularExpression line(QRegularExpression::escape(words));
+    if (said)
+        QTest::ignoreMessage(QtWarningMsg, line);
+    else
+        QTest::failOnWarning(line);
+    bridgeWarns(category.constData(), words, point, asked);
 }
 
 void KeyboardTest::pointOfAnotherChartIsNoChild()

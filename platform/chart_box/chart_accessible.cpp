@@ -5,8 +5,11 @@
 #include "platform/chart_box/chart_box.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -184,6 +187,32 @@ private:
     mutable std::deque<std::vector<QAccessible::Id>> retired;
 };
 
+QtMessageHandler passedOn = nullptr;
+
+// Whether a message is Qt's bridge to AT-SPI warning of a question about
+// one of these points, invalid now: that is the answer the client gets, and
+// a client that still holds a point gone is not wrong to ask.
+bool aboutPointGone(const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "qt.accessibility.atspi") != 0 || !message.contains(QLatin1String("Accessible invalid"))
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    static const QRegularExpression path(QStringLiteral("/accessible/(\\d+)\""));
+    const QRegularExpressionMatch match = path.match(message);
+    const auto *point = match.hasMatch()
+        ? dynamic_cast<const PointAccessible *>(QAccessible::accessibleInterface(match.captured(1).toUInt()))
+        : nullptr;
+    return point && !point->isValid();
+}
+
+void filterMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && aboutPointGone(context, message))
+        return;
+    if (passedOn)
+        passedOn(type, context, message);
+}
+
 } // namespace
 
 QAccessibleInterface *chartAccessible(const QString &, QObject *object)
@@ -195,7 +224,8 @@ QAccessibleInterface *chartAccessible(const QString &, QObject *object)
 
 void installChartAccessible()
 {
-    static const bool installed = (QAccessible::installFactory(chartAccessible), true);
+    static const bool installed = (QAccessible::installFactory(chartAccessible),
+                                   passedOn = qInstallMessageHandler(filterMessage), true);
     (void)installed;
 }
 

@@ -48,11 +48,22 @@ struct minmax_sound
     // server says where its read index is, it follows the clock from there.
     sound::Frame startedAt = 0;
     timeval startedWhen{};
-    // Asked for before the stream was ready; played once it is, unless that took too long.
+    // Asked for while the server did not take data: before the stream was
+    // ready, or while the server has not answered since the last write.
+    // Played once it takes data again, unless that took too long; dropped at
+    // the deadline all the same, so that a hung server keeps nothing here.
     std::vector<Request> waiting;
     Clock::time_point askedAt;
+    pa_time_event *tooLate = nullptr;
+    // The question sent after the last write, not answered yet: until it
+    // is, the server has not taken what was written before it. Since when it
+    // has waited, asked again or not.
+    pa_operation *unanswered = nullptr;
+    Clock::time_point questioned;
     bool dead = false;
     Clock::time_point tried;
+    // A connection not ready by then is given up.
+    pa_time_event *connecting = nullptr;
 
     // The program's requests wait here for the main loop's thread, which an
     // eventfd wakes: the caller never takes the main loop's lock, which that
@@ -75,22 +86,123 @@ constexpr pa_usec_t requestUsec = 5000;
 constexpr sound::Frame leadFrames = sound::rate / 100;
 constexpr pa_sample_spec format{PA_SAMPLE_S16LE, sound::rate, 2};
 constexpr std::size_t frameBytes = 4;
+// The client library has no deadline of its own for connecting: a server
+// that accepts and never answers would hold the output for good.
+constexpr pa_usec_t connectUsec = 2 * PA_USEC_PER_SEC;
+
+// Runs `callback` once, `after` from now, or at the new time if it was set already.
+void arm(minmax_sound *output, pa_time_event *&event, pa_usec_t after, pa_time_event_cb_t callback)
+{
+    timeval when;
+    pa_timeval_add(pa_gettimeofday(&when), after);
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
+    if (event)
+        api->time_restart(event, &when);
+    else
+        event = api->time_new(api, &when, callback, output);
+}
+
+void disarm(minmax_sound *output, pa_time_event *event)
+{
+    if (event)
+        pa_threaded_mainloop_get_api(output->loop)->time_restart(event, nullptr);
+}
+
+void forget(minmax_sound *output)
+{
+    output->waiting.clear();
+    disarm(output, output->tooLate);
+}
+
+bool ready(const minmax_sound *output)
+{
+    return !output->dead && output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY;
+}
+
+void wait(minmax_sound *output, Request request)
+{
+    if (request.kind != Request::follow)
+        forget(output);
+    // Before the stream is ready nothing plays that a stop could cut.
+    if (request.kind == Request::stop && !ready(output))
+        return;
+    if (output->waiting.empty()) {
+        output->askedAt = Clock::now();
+        arm(output, output->tooLate, minmax_sound_wait_ms * PA_USEC_PER_MSEC,
+            [](pa_mainloop_api *, pa_time_event *, const timeval *, void *data) {
+                static_cast<minmax_sound *>(data)->waiting.clear();
+            });
+    }
+    output->waiting.push_back(std::move(request));
+}
 
 void giveUp(minmax_sound *output, int error)
 {
     if (output->dead)
         return;
     output->dead = true;
-    output->waiting.clear();
+    forget(output);
+    disarm(output, output->connecting);
     // Once for the whole program, however often the server comes and goes.
     static std::atomic_flag told;
     if (!told.test_and_set())
         std::fprintf(stderr, "minmax-trainer: no sound: %s\n", pa_strerror(error));
 }
 
-bool ready(const minmax_sound *output)
+// Whether what is written now reaches the server's stream soon: a server
+// that has not answered the last question has not read the last write
+// either, and what is written meanwhile would only pile up on the way.
+bool taking(const minmax_sound *output)
 {
-    return !output->dead && output->stream && pa_stream_get_state(output->stream) == PA_STREAM_READY;
+    return ready(output) && !output->unanswered;
+}
+
+void apply(minmax_sound *output, Request request);
+
+// What waited is played, unless it waited too long.
+void resume(minmax_sound *output)
+{
+    std::vector<Request> late;
+    late.swap(output->waiting);
+    disarm(output, output->tooLate);
+    if (Clock::now() - output->askedAt < std::chrono::milliseconds(minmax_sound_wait_ms))
+        for (Request &request : late)
+            apply(output, std::move(request));
+}
+
+void ask(minmax_sound *output, bool again = false);
+
+// An answer tells that the server took everything written before the
+// question. No answer within the client library's own time limit tells
+// nothing of the kind: the question is asked again. What waited through a
+// server that answered later than a sound may wait is dropped: its key was
+// long before, and the server's read index has run on past where this side
+// last saw it.
+void onAnswer(pa_stream *stream, int success, void *data)
+{
+    auto *output = static_cast<minmax_sound *>(data);
+    if (!output->unanswered || stream != output->stream)
+        return;
+    pa_operation_unref(output->unanswered);
+    output->unanswered = nullptr;
+    if (!ready(output))
+        return;
+    if (!success && pa_context_errno(output->context) == PA_ERR_TIMEOUT) {
+        ask(output, true);
+        return;
+    }
+    if (Clock::now() - output->questioned > std::chrono::milliseconds(minmax_sound_wait_ms))
+        forget(output);
+    else
+        resume(output);
+}
+
+// Also where the server reads, for the next rewrite.
+void ask(minmax_sound *output, bool again)
+{
+    if (!again)
+        output->questioned = Clock::now();
+    output->unanswered = pa_stream_update_timing_info(output->stream, onAnswer, output);
 }
 
 // The first frame the server has not read yet, as near as this side knows it.
@@ -138,24 +250,18 @@ void apply(minmax_sound *output, Request request)
     // A short tick starts at once rather than waiting for a fuller buffer.
     if (pa_operation *operation = pa_stream_trigger(output->stream, nullptr, nullptr))
         pa_operation_unref(operation);
-    // Where the server reads, for the next rewrite.
-    if (pa_operation *operation = pa_stream_update_timing_info(output->stream, nullptr, nullptr))
-        pa_operation_unref(operation);
+    ask(output);
 }
 
 void onStreamState(pa_stream *stream, void *data)
 {
     auto *output = static_cast<minmax_sound *>(data);
     switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY: {
-        std::vector<Request> late;
-        late.swap(output->waiting);
+    case PA_STREAM_READY:
+        disarm(output, output->connecting);
         pa_gettimeofday(&output->startedWhen);
-        if (Clock::now() - output->askedAt < std::chrono::milliseconds(minmax_sound_wait_ms))
-            for (Request &request : late)
-                apply(output, std::move(request));
+        resume(output);
         break;
-    }
     case PA_STREAM_FAILED: giveUp(output, pa_context_errno(output->context)); break;
     default: break;
     }
@@ -196,6 +302,11 @@ void onContextState(pa_context *context, void *data)
 // With the main loop locked, or before it runs.
 void disconnect(minmax_sound *output)
 {
+    if (output->unanswered) {
+        pa_operation_cancel(output->unanswered);
+        pa_operation_unref(output->unanswered);
+        output->unanswered = nullptr;
+    }
     if (output->stream) {
         pa_stream_set_state_callback(output->stream, nullptr, nullptr);
         pa_stream_disconnect(output->stream);
@@ -230,8 +341,16 @@ void connect(minmax_sound *output)
     }
     pa_context_set_state_callback(output->context, onContextState, output);
     // A program that only beeps for a pupil has no business starting a sound server.
-    if (pa_context_connect(output->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pa_context_connect(output->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         giveUp(output, pa_context_errno(output->context));
+        return;
+    }
+    // Counted as any other failure, so that the next try can reach a server started since.
+    arm(output, output->connecting, connectUsec, [](pa_mainloop_api *, pa_time_event *, const timeval *, void *data) {
+        auto *output = static_cast<minmax_sound *>(data);
+        giveUp(output, PA_ERR_TIMEOUT);
+        disconnect(output);
+    });
 }
 
 // In the main loop's thread, with its lock held, each request in turn.
@@ -251,19 +370,12 @@ void onWake(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void 
                 continue;
             connect(output);
         }
-        if (ready(output)) {
+        if (taking(output) && output->waiting.empty()) {
             apply(output, std::move(request));
             continue;
         }
-        if (output->dead)
-            continue;
-        if (request.kind != Request::follow)
-            output->waiting.clear();
-        if (request.kind == Request::stop)
-            continue;
-        if (output->waiting.empty())
-            output->askedAt = Clock::now();
-        output->waiting.push_back(std::move(request));
+        if (!output->dead)
+            wait(output, std::move(request));
     }
 }
 
@@ -331,6 +443,9 @@ EXPORTED void minmax_sound_close(minmax_sound *output)
     disconnect(output);
     pa_mainloop_api *api = pa_threaded_mainloop_get_api(output->loop);
     api->io_free(output->woken);
+    for (pa_time_event *event : {output->tooLate, output->connecting})
+        if (event)
+            api->time_free(event);
     pa_threaded_mainloop_unlock(output->loop);
     pa_threaded_mainloop_stop(output->loop);
     pa_threaded_mainloop_free(output->loop);

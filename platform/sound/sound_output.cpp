@@ -6,8 +6,8 @@
 #include "platform/sound/sound_module.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
-#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 namespace platform {
 
@@ -33,33 +34,36 @@ struct SoundOutput::Loaded
     // counted from when the module has the samples, not from when they were asked for.
     std::chrono::steady_clock::time_point quiet;
 
-    void load(const QStringList &candidates);
+    void load(const QString &path);
     void hand(sound::Samples samples, bool after);
     // Called with the guard held.
     void handed(const sound::Samples &samples, bool after);
 };
 
-void SoundOutput::Loaded::load(const QStringList &candidates)
+void SoundOutput::Loaded::load(const QString &path)
 {
-    QString error;
     // It stays loaded after the QLibrary goes: the client library keeps threads of its own.
-    QLibrary library;
-    for (const QString &path : candidates) {
-        library.setFileName(path);
-        if (library.load())
-            break;
-        if (error.isEmpty())
-            error = library.errorString();
+    QLibrary library(path);
+    QString error;
+    minmax_sound *opened = nullptr;
+    minmax_sound_open_t open = nullptr;
+    // Into the members, which nothing reads before the output is set under the guard.
+    const auto resolve = [&](auto &function, const char *name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        if (!function && error.isEmpty())
+            error = QStringLiteral("%1 has no function %2").arg(path, QLatin1String(name));
+    };
+    if (!library.load()) {
+        error = library.errorString();
+    } else {
+        resolve(open, "minmax_sound_open");
+        resolve(play, "minmax_sound_play");
+        resolve(follow, "minmax_sound_follow");
+        resolve(stop, "minmax_sound_stop");
+        resolve(close, "minmax_sound_close");
+        if (error.isEmpty() && !(opened = open("minmax-trainer")))
+            error = QStringLiteral("the sound server's client library did not start");
     }
-    const auto open = reinterpret_cast<minmax_sound_open_t>(library.resolve("minmax_sound_open"));
-    const auto playing = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_play"));
-    const auto following = reinterpret_cast<minmax_sound_play_t>(library.resolve("minmax_sound_follow"));
-    const auto stopping = reinterpret_cast<minmax_sound_stop_t>(library.resolve("minmax_sound_stop"));
-    const auto closing = reinterpret_cast<minmax_sound_close_t>(library.resolve("minmax_sound_close"));
-    const bool whole = open && playing && following && stopping && closing;
-    minmax_sound *opened = whole ? open("minmax-trainer") : nullptr;
-    if (library.isLoaded())
-        error = whole ? QStringLiteral("the sound server's client library did not start") : library.errorString();
 
     std::lock_guard lock(guard);
     if (!opened) {
@@ -71,10 +75,6 @@ void SoundOutput::Loaded::load(const QStringList &candidates)
         return;
     }
     output = opened;
-    play = playing;
-    follow = following;
-    stop = stopping;
-    close = closing;
     if (!pending.empty()) {
         handed(pending, false);
         play(output, pending.data(), pending.size());
@@ -91,12 +91,20 @@ void SoundOutput::Loaded::handed(const sound::Samples &samples, bool after)
     quiet = (after ? std::max(quiet, now) : now) + lasts;
 }
 
+QString soundModulePath(const QString &programDir)
+{
+    // Both canonical, so that a link to either folder still tells them apart.
+    const QString installed = QDir(QStringLiteral(MINMAX_INSTALLED_PROGRAM_DIR)).canonicalPath();
+    const QString here = QDir(programDir).canonicalPath();
+    if (!installed.isEmpty() && here == installed)
+        return QStringLiteral(MINMAX_INSTALLED_SOUND_MODULE);
+    return programDir + QStringLiteral("/minmax-trainer-sound.so");
+}
+
 SoundOutput::SoundOutput() : loaded(std::make_unique<Loaded>())
 {
-    // Installed in the program's private library folder; in the build tree next to the program.
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{dir + QStringLiteral("/" MINMAX_SOUND_MODULE), dir + QStringLiteral("/minmax-trainer-sound.so")};
-    loaded->loader = std::thread([loaded = loaded.get(), candidates] { loaded->load(candidates); });
+    const QString path = soundModulePath(QCoreApplication::applicationDirPath());
+    loaded->loader = std::thread([loaded = loaded.get(), path] { loaded->load(path); });
 }
 
 SoundOutput::~SoundOutput()

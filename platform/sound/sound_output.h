@@ -7,7 +7,14 @@
 #include <memory>
 #include <vector>
 
+class QString;
+
 namespace platform {
+
+// The one file the program in that folder loads its sound module from: the
+// installed program, the absolute path the module was installed to; any
+// other, the module beside it.
+QString soundModulePath(const QString &programDir);
 
 // Made on the first key that needs a sound. Loading the module and reaching
 // the sound server happen on a thread of their own, so that nothing here
