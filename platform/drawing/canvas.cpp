@@ -138,6 +138,7 @@ void Canvas::dropDrawing()
 {
     drawable = false;
     image = QImage();
+    reused = Reused();
     tiles.clear();
     update();
 }

@@ -148,8 +148,8 @@ private:
     QRect marked; // the area they cover
     bool updateScheduled = false;
 
-    // The drawing kept by endReuse(): each run of drawn tiles along a row,
-    // with its pixels.
+    // The drawing kept by endReuse(): each run of its drawn tiles along a
+    // row, with their pixels, copied back into those drawn on since.
     struct Run
     {
         QRect area;

@@ -23,15 +23,22 @@ bool Canvas::beginReuse(const std::string &settings)
     if (!hold(span))
         return false;
     reusing = false;
-    // Only the drawn tiles' pixels, row by row: the axes cover little of a large chart.
+    // Only the tiles drawn on since: the axes stay in the image under a plot.
     for (const Run &run : reused.runs) {
-        const QRect part = devicePart(run.area);
-        const size_t bytes = size_t(run.pixels.width()) * 4;
-        for (int y = 0; y < run.pixels.height(); ++y)
-            std::memcpy(image.scanLine(part.top() + y) + part.left() * 4, run.pixels.constScanLine(y), bytes);
-        for (int column = run.area.left() / Tiles::side; column <= run.area.right() / Tiles::side; ++column)
-            tiles.restore(column, run.area.top() / Tiles::side);
+        const QRect from = devicePart(run.area) & image.rect();
+        const int row = run.area.top() / Tiles::side;
+        for (int column = run.area.left() / Tiles::side; column <= run.area.right() / Tiles::side; ++column) {
+            if (!tiles.isKept(column, row)) {
+                const QRect part = devicePart(tiles.tileRect(column, row)) & from;
+                const size_t bytes = size_t(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(image.scanLine(y) + part.left() * 4,
+                                run.pixels.constScanLine(y - from.top()) + (part.left() - from.left()) * 4, bytes);
+            }
+            tiles.restore(column, row);
+        }
     }
+    tiles.keep();
     scheduleUpdate();
     return true;
 }
@@ -53,6 +60,7 @@ void Canvas::endReuse()
         if (drawn)
             reused.runs.push_back({part, image.copy(devicePart(part) & image.rect())});
     });
+    tiles.keep();
 }
 
 } // namespace platform

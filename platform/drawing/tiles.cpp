@@ -102,7 +102,7 @@ void Tiles::settlePending()
              column <= last; ++column) {
             unsigned char &state = at(column, row);
             if (state & Pending) {
-                state = (state & ~Pending) | Drawn;
+                state = (state & ~(Pending | Kept)) | Drawn;
                 anyDrawn = true;
             }
         }
@@ -127,7 +127,7 @@ void Tiles::clear()
         for (int column = 0; column < across; ++column) {
             unsigned char &state = at(column, row);
             if (state & (Drawn | Pending))
-                state = Changed;
+                state = Changed | (state & Kept);
             if (state & Changed)
                 changedColumns[size_t(row)].widen(column, column);
         }
@@ -135,6 +135,12 @@ void Tiles::clear()
     changedSpan = QRect(0, 0, across, down);
     pendingSpan = QRect();
     anyDrawn = false;
+}
+
+void Tiles::keep()
+{
+    for (unsigned char &state : states)
+        state = state & Drawn ? state | Kept : state & ~Kept;
 }
 
 bool Tiles::isDrawn(QPoint pixel) const

@@ -46,6 +46,10 @@ public:
     void restore(int column, int row);
     // Every drawn tile becomes blank and changed; no pixel needs touching.
     void clear();
+    // Every drawn tile is told to hold a drawing kept elsewhere, until it
+    // is drawn on again: copying that drawing back in needs only the others.
+    void keep();
+    bool isKept(int column, int row) const { return at(column, row) & Kept; }
     bool isDrawn(QPoint pixel) const;
     bool isDrawn(int column, int row) const { return at(column, row) & Drawn; }
     bool isEmpty() const { return !anyDrawn && !hasPending(); }
@@ -66,7 +70,7 @@ private:
     // The rectangles of cover(), kept between calls so that painting, which
     // asks at every expose, allocates nothing once it has run.
     const std::vector<Part> &parts(const QRect &area) const;
-    enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4 };
+    enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4, Kept = 8 };
     // The first and last column of a row that may hold changed or pending
     // tiles: a dot here and a number there leave the rows between untouched.
     struct Columns
