@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The chart box's widget: a kept drawing that a pupil can also work from the keyboard.
+
+#include "platform/drawing/canvas.h"
+#include "platform/chart_box/chart_point.h"
+#include "platform/sound/sound_output.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Besides the mouse, a cursor steps through the plotted points and the keys
+// press where it stands. Assistive technology sees the points as its children.
+class PictureWidget : public Canvas
+{
+    Q_OBJECT
+
+public:
+    explicit PictureWidget(QWidget *parent);
+
+    // The points plotted now, in the order the keys step through them; none
+    // once the chart is cleared, nor while the box has no area to show them.
+    // The cursor stays on its point while the same points come back, a
+    // clear between or not, and starts at the first one when others come.
+    void setPoints(std::vector<ChartPoint> plotted);
+    const std::vector<ChartPoint> &points() const { return plotted; }
+    // The points as assistive technology knows them: those plotted when the
+    // handler that plotted them had finished (or when it asks, if sooner), so
+    // that points cleared and plotted again within one handler stay the same
+    // objects. Each other set of points is a new generation.
+    const std::vector<ChartPoint> &shownPoints();
+    unsigned shownGeneration();
+    // The logical pixel of a chart point.
+    std::function<QPointF(double x, double y)> pixelOf;
+    // Has assistive technology say a text.
+    std::function<void(const std::string &text)> announce;
+
+    // The index among the points of the one the cursor is on; 0 with none.
+    int cursor() const { return plotted.empty() ? 0 : at; }
+    // Whether the keyboard's focus is to be seen, as a browser's focus-visible.
+    bool focusShown() const { return hasFocus() && keyboardUse; }
+    // The screen rectangle of a point, for assistive technology.
+    QRect screenRect(const ChartPoint &point) const;
+    // Presses the point with this index as the button would: 1 left, 2 right.
+    void pressPoint(int index, std::int16_t button);
+    // Sounds the verdict on the press being handled, if it came from the
+    // keys or assistive technology; a second one in the same press follows
+    // the first. The mouse hears nothing.
+    void hear(sound::Earcon verdict);
+    // Presses at a logical pixel as the mouse does, with the keys held then.
+    void pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at);
+
+signals:
+    // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
+    void pressed(std::int16_t button, std::int16_t shift, QPointF at);
+    // A press from the keyboard or assistive technology, at a place given in chart units.
+    void pressedAt(std::int16_t button, double x, double y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Gives false where the cursor cannot go: it stays.
+    bool moveTo(int index);
+    // What shows the focus: a ring round the cursor's point, or a frame of
+    // the box while there are no points.
+    QRect focusMark() const;
+    void showFocusMark(bool shown);
+    void tellFocus();
+    // A key that moves the cursor sounds the point it reaches, or a tick where it cannot go.
+    void step(int index);
+    // Space and Enter: where nothing is plotted there is nothing to press.
+    void pressCursor();
+    // Tells assistive technology which points went and which came.
+    void tellPoints();
+    // The letter keys that sound: false for any other key.
+    bool soundKey(char letter, Qt::KeyboardModifiers modifiers);
+    // P plays the cursor's printed line, Shift+P its column.
+    void playSeries(bool column);
+    // R remembers the cursor's point; C plays it and then the cursor's.
+    void remember();
+    void compare();
+    // The point in the same place of the printed line `lines` below or above; -1 where there is none.
+    int inLine(int lines) const;
+    sound::Place place(int index) const { return {plotted[size_t(index)].x, plotted[size_t(index)].y}; }
+
+    std::vector<ChartPoint> plotted;
+    // The last points plotted, kept through a clear, that the cursor stands among.
+    std::vector<ChartPoint> cursorAmong;
+    int at = 0;
+    std::vector<ChartPoint> shown;
+    unsigned generation = 0;
+    bool toTell = false;
+    bool keyboardUse = false;
+    ChartSound sound;
+    // The point R remembered, until other points come.
+    std::optional<int> remembered;
+    // While a press from the keys is being handled, and how many verdicts it sounded.
+    bool pressing = false;
+    int verdicts = 0;
+};
+
+} // namespace platform
