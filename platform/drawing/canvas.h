@@ -27,9 +27,9 @@ constexpr double twipsPerPixel = 15;
 class Canvas : public QWidget
 {
 public:
-    // How a canvas keeps its drawing: a chart is drawn on all over, while
+    // How far a canvas's image reaches: a chart is drawn on all over, while
     // the window's own surface holds a few printed lines in its top left
-    // corner, so it keeps only the tiles drawn on.
+    // corner, so its image reaches only as far as the tiles drawn on.
     enum Extent { WholeWidget, AsDrawn };
     Canvas(QColor background, Extent extent, QWidget *parent = nullptr);
 
