@@ -38,11 +38,17 @@ void keepFreedMemory()
     // Past 32 MB glibc maps every block afresh whatever its threshold says:
     // a 4K or 8K frame would be. Serve every block from the heap instead, and
     // keep what is freed at its top, up to a few frames of the largest screen.
+    // Offscreen, whose backing store is such a block, Resize by one pixel
+    // took 78 ms at 7680 x 4320 without this against 16 ms with it, and
+    // 1.16x as long at 3840 x 2160; under Xvfb no handler differed beyond
+    // the noise, and the peak at 4K was some 4 MB lower without it.
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 #endif
 }
 
+// Back at 988 x 583 after a trip to 8K the program kept 48 MB resident
+// under Xvfb without this and the setting above, and 34 MB with both.
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The runtime services: colour values, a random source, number text.
+// The runtime services: a random source, number text, the allocator's setting.
 
 #include <cstdint>
 #include <optional>
@@ -9,13 +9,6 @@
 #include <string>
 
 namespace platform {
-
-// 24 bits with red in the low byte; a value above 0xFFFFFF is accepted too.
-using Color = std::int32_t;
-constexpr Color Black = 0;
-constexpr Color Red = 255;
-constexpr Color Blue = 0xFF0000;
-constexpr Color White = 0xFFFFFF;
 
 // A source of random numbers of a window's own.
 class Random

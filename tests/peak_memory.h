@@ -3,6 +3,8 @@
 
 // The resident memory of the process, at its peak and now, for the memory tests.
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -26,4 +28,14 @@ inline long peakResidentKilobytes()
 inline long residentKilobytes()
 {
     return statusKilobytes("RssAnon");
+}
+
+// All this process keeps resident now, its files and shared memory too, as
+// /proc/self/statm counts it in pages.
+inline long statmResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = -1;
+    statm >> size >> resident;
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
 }

@@ -5,8 +5,7 @@
 #include "chart.h"
 
 #include "peak_memory.h"
-
-#include <malloc.h>
+#include "platform/runtime.h"
 
 #include <cmath>
 
@@ -36,7 +35,7 @@ class SizesTest : public QObject
 
 private slots:
     void peakMemoryOnA4KScreen();
-    void freedTilesGoBack();
+    void memoryGoesBackAfterA4KScreen();
     void extremeSizesKeepWorking_data();
     void extremeSizesKeepWorking();
 };
@@ -52,41 +51,39 @@ void SizesTest::peakMemoryOnA4KScreen()
     useEverything(form);
     const long peak = peakResidentKilobytes();
     qInfo("peak resident memory at 3840x2160: %ld kB", peak);
-    // Qt's backing store of the window (33 MB here), the chart's drawn
-    // tiles and the libraries themselves make up about 68 MB; the chart
-    // kept as one whole image of 18 MB would pass the limit.
+    // Qt's backing store of the window (33 MB here), the chart's image of
+    // 18 MB and the libraries themselves make up about 76 MB; a second
+    // image of the chart would pass the limit.
     QVERIFY2(peak > 0 && peak < 80 * 1024, qPrintable(QStringLiteral("peak %1 kB").arg(peak)));
 }
 
-// Grown to 4K and back, the window keeps no more than the tiles it draws
-// now: those it drew at 4K go back to the system.
-void SizesTest::freedTilesGoBack()
+// Grown to 4K and back, with the allocator set as the program sets it,
+// which keeps the memory freed while the window is large: back at a small
+// size, what it took at 4K goes back to the system.
+void SizesTest::memoryGoesBackAfterA4KScreen()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the sanitizer keeps freed memory for itself");
 #endif
-    // Qt's large images come from the heap once freeing the first case's
-    // has raised the allocator's threshold, and the heap keeps them; the
-    // tiles are mapped on their own either way.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    platform::keepFreedMemory();
     TestForm form;
     showAt(form, 1000, 600);
     useEverything(form);
-    const long before = residentKilobytes();
+    const long before = statmResidentKilobytes();
     form.Me.widget()->resize(3840, 2160);
     useEverything(form);
-    // A two-dimensional plot with its help lines, over most of the chart's tiles.
+    // A two-dimensional plot with its help lines, over most of the chart.
     if (form.Check1.value() == 0)
         click(form.Check1);
     click(form.Command2);
     QCoreApplication::processEvents();
-    const long large = residentKilobytes();
+    const long large = statmResidentKilobytes();
     form.Me.widget()->resize(1000, 600);
     useEverything(form);
-    const long after = residentKilobytes();
-    qInfo("memory of its own at 1000x600 %ld kB, at 3840x2160 %ld kB, back at 1000x600 %ld kB", before, large, after);
-    // Most of the growth is Qt's backing store and the chart's tiles, some
-    // 5 MB of them; the heap keeps far less than a tenth of it.
+    const long after = statmResidentKilobytes();
+    qInfo("resident at 1000x600 %ld kB, at 3840x2160 %ld kB, back at 1000x600 %ld kB", before, large, after);
+    // Most of the growth is Qt's backing store and the chart's image, some
+    // 50 MB; what stays is far less than a tenth of it.
     QVERIFY2(after - before < (large - before) / 10, qPrintable(QStringLiteral("%1 kB kept").arg(after - before)));
 }
 

@@ -5,7 +5,7 @@
 #include "sound_libraries.h"
 #include "announcements.h"
 #include "platform/access/accessibility.h"
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 
 #include <QAccessible>
 #include <QApplication>

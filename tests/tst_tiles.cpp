@@ -49,6 +49,7 @@ private slots:
     void clearingLeavesTilesBlank();
     void resizingKeepsWhatStillFits();
     void coverSplitsDrawnFromBlank();
+    void keptTilesStayKeptUntilDrawnOn();
 };
 
 void TilesTest::drawingFillsOnlyBlankTiles_data()
@@ -164,6 +165,29 @@ void TilesTest::coverSplitsDrawnFromBlank()
     });
     QCOMPARE(drawn, QList<QRect>{tile(1, 1) & area});
     QCOMPARE(covered, QRegion(area));
+}
+
+// A kept drawing is copied back only into the tiles drawn on since: one
+// left marked kept after a clear and a new drawing would keep the new pixels.
+void TilesTest::keptTilesStayKeptUntilDrawnOn()
+{
+    Tiles tiles = surface();
+    tiles.draw(tile(0, 0, 2));
+    tiles.settlePending();
+    tiles.keep();
+    tiles.draw(QRect(40, 5, 1, 1));
+    tiles.draw(QRect(70, 5, 1, 1)); // a tile the kept drawing did not hold
+    tiles.settlePending();
+    tiles.clear();
+    QVERIFY(tiles.isKept(0, 0));
+    QVERIFY(!tiles.isKept(1, 0));
+    QVERIFY(!tiles.isKept(2, 0));
+    // Drawn on, then cleared before it was painted: its pixels are untouched.
+    tiles.draw(QRect(5, 5, 1, 1));
+    tiles.clear();
+    QVERIFY(tiles.isKept(0, 0));
+    tiles.resize(QSize(100, 70));
+    QVERIFY(!tiles.isKept(0, 0));
 }
 
 QTEST_APPLESS_MAIN(TilesTest)

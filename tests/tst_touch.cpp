@@ -4,7 +4,7 @@
 #include "sound_libraries.h"
 #include "touch.h"
 #include "platform/access/accessibility.h"
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 
 #include <QSignalSpy>
 

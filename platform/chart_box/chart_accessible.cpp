@@ -2,7 +2,7 @@
 // The chart box as a chart whose children are its plotted points, each pressable.
 
 #include "platform/chart_box/chart_accessible.h"
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // The chart box's presses from a touch screen or a pen: a tap, a long press, the barrel button.
 
 #include "platform/chart_box/chart_touch.h"
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 
 #include <QGuiApplication>
 #include <QLineF>

@@ -3,7 +3,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/access/announcer.h"
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 #include "platform/controls/widgets.h"
 #include "platform/key_repeat.h"
 

@@ -12,11 +12,6 @@
 
 namespace platform {
 
-namespace {
-// Past this many device pixels a chart is kept as its drawn tiles only.
-constexpr qint64 largestWholeChart = 1600 * 1600;
-} // namespace
-
 Canvas::Canvas(QColor background, Extent extent, QWidget *parent)
     : QWidget(parent), background(background), extent(extent), textFont(QWidget::font()), fontKey(textFont.key())
 {
@@ -92,13 +87,6 @@ bool Canvas::tilesLineUp() const
     return tileSide == std::floor(tileSide);
 }
 
-bool Canvas::whole() const
-{
-    return !tilesLineUp()
-           || (extent == WholeWidget
-               && qint64(fitted.width() * fittedRatio) * qint64(fitted.height() * fittedRatio) <= largestWholeChart);
-}
-
 QImage Canvas::deviceImage(QSize logical, qreal ratio)
 {
     QImage image(logical * ratio, QImage::Format_RGB32);
@@ -106,46 +94,38 @@ QImage Canvas::deviceImage(QSize logical, qreal ratio)
     return image;
 }
 
-QRect Canvas::devicePart(int column, int row) const
+QRect Canvas::devicePart(const QRect &logical) const
 {
-    const QRect logical = tiles.tileRect(column, row);
-    return QRect(logical.topLeft() * fittedRatio, logical.size() * fittedRatio);
+    return QRectF(QPointF(logical.topLeft()) * fittedRatio, QSizeF(logical.size()) * fittedRatio).toAlignedRect();
 }
 
-namespace {
-// Rows of a width known here are copied inline, not by a call per row.
-template <size_t bytes>
-void copyRows(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, int rows)
+// A chart is drawn on all over, so its image holds the whole widget at once;
+// the window's grows to hold its printed lines, in whole tiles where they
+// are whole device pixels, as the drawing grows.
+bool Canvas::hold(const QRect &tileSpan)
 {
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(to + y * toLine, from + y * fromLine, bytes);
-}
-} // namespace
-
-void Canvas::copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize size) const
-{
-    switch (size.width()) {
-    case Tiles::side: return copyRows<Tiles::side * 4>(from, fromLine, to, toLine, size.height());
-    case 2 * Tiles::side: return copyRows<2 * Tiles::side * 4>(from, fromLine, to, toLine, size.height());
-    default:
-        for (int y = 0; y < size.height(); ++y)
-            std::memcpy(to + y * toLine, from + y * fromLine, size_t(size.width()) * 4);
-    }
-}
-
-void Canvas::fillTile(uchar *to, qsizetype toLine, QSize size) const
-{
-    const quint32 value = background.rgb();
-    for (int y = 0; y < size.height(); ++y)
-        std::fill_n(reinterpret_cast<quint32 *>(to + y * toLine), size.width(), value);
+    QSize logical = fitted;
+    if (extent == AsDrawn && tilesLineUp())
+        logical = QSize(tileSpan.right() + 1, tileSpan.bottom() + 1) * Tiles::side;
+    const QSize needed = (logical * fittedRatio).expandedTo(image.size());
+    if (needed == image.size())
+        return true;
+    QImage grown(needed, QImage::Format_RGB32);
+    if (grown.isNull())
+        return false;
+    grown.setDevicePixelRatio(fittedRatio);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(grown.scanLine(y), image.constScanLine(y), size_t(image.bytesPerLine()));
+    image = std::move(grown);
+    return true;
 }
 
-void Canvas::render(bool asTiles)
+void Canvas::render()
 {
     if (marks.empty())
         return;
     if (tiles.hasPending()) {
-        if (whole() && !asTiles ? renderWhole() : renderTiles())
+        if (paintMarks())
             tiles.settlePending();
         else
             dropDrawing();
@@ -158,34 +138,14 @@ void Canvas::dropDrawing()
 {
     drawable = false;
     image = QImage();
+    reused = Reused();
     tiles.clear();
-    releaseSlots();
-    pixels.trim();
     update();
 }
 
-void Canvas::ownTile(int column, int row)
+bool Canvas::paintMarks()
 {
-    int &slot = slotAt(column, row);
-    if (slot == -1)
-        return;
-    const QRect part = devicePart(column, row);
-    uchar *to = image.scanLine(part.top()) + part.left() * 4;
-    if (slot == fromReused) {
-        copyTile(reused.image.constScanLine(part.top()) + part.left() * 4, reused.image.bytesPerLine(), to,
-                 image.bytesPerLine(), part.size());
-    } else {
-        copyTile(pixels.bits(slot), pixels.bytesPerLine(), to, image.bytesPerLine(), part.size());
-        pixels.release(slot);
-    }
-    slot = -1;
-}
-
-bool Canvas::renderWhole()
-{
-    if (image.isNull())
-        image = deviceImage(fitted, fittedRatio);
-    if (image.isNull())
+    if (!hold(tiles.pendingRows()))
         return false;
     uchar *const bits = image.bits();
     QPainter painter(&image);
@@ -193,25 +153,33 @@ bool Canvas::renderWhole()
     tiles.visitPending(0, tiles.rows() - 1, [&](int column, int row, bool drawn) {
         if (!drawn)
             painter.fillRect(tiles.tileRect(column, row), background);
-        else
-            ownTile(column, row);
     });
+    const QRect held(QPoint(0, 0), fitted.boundedTo(image.size() / std::max(int(fittedRatio), 1)));
     for (const Mark &mark : marks) {
         if (mark.kind == Mark::Dot && wholePixels())
-            writeDot(mark, QRect(QPoint(0, 0), fitted), int(fittedRatio), bits, image.bytesPerLine());
+            writeDot(mark, held, int(fittedRatio), bits, image.bytesPerLine());
         else
             paint(painter, mark);
     }
     return true;
 }
 
-void Canvas::releaseSlots()
+void Canvas::writeDot(const Mark &dot, const QRect &area, int ratio, uchar *bits, qsizetype line)
 {
-    for (int &slot : tileSlots) {
-        if (slot >= 0)
-            pixels.release(slot);
-        slot = -1;
-    }
+    const int left = int(dot.from.x()), top = int(dot.from.y());
+    // Only the rows that lie within the area.
+    const int firstRow = std::max(0, area.top() - top), lastRow = std::min(dot.width - 1, area.bottom() - top);
+    dotRows(dot.width, [&](int y, int first, int last) {
+        if (y < firstRow || y > lastRow)
+            return;
+        const int from = std::max(left + first, area.left()), to = std::min(left + last, area.right());
+        if (from > to)
+            return;
+        quint32 *row = reinterpret_cast<quint32 *>(bits + qsizetype(top + y - area.top()) * ratio * line) + (from - area.left()) * ratio;
+        for (int k = 0; k < ratio; ++k)
+            std::fill_n(reinterpret_cast<quint32 *>(reinterpret_cast<uchar *>(row) + k * line), (to - from + 1) * ratio,
+                        quint32(dot.ink));
+    });
 }
 
 void Canvas::clear()
@@ -220,7 +188,6 @@ void Canvas::clear()
     marks.clear();
     marked = QRect();
     tiles.clear();
-    releaseSlots();
     scheduleUpdate();
 }
 

@@ -27,9 +27,9 @@ constexpr double twipsPerPixel = 15;
 class Canvas : public QWidget
 {
 public:
-    // How a canvas keeps its drawing: a chart is drawn on all over, while
+    // How far a canvas's image reaches: a chart is drawn on all over, while
     // the window's own surface holds a few printed lines in its top left
-    // corner, so it keeps only the tiles drawn on.
+    // corner, so its image reaches only as far as the tiles drawn on.
     enum Extent { WholeWidget, AsDrawn };
     Canvas(QColor background, Extent extent, QWidget *parent = nullptr);
 
@@ -96,51 +96,40 @@ private:
         }
     }
     void add(Mark mark);
-    // Paints every kept mark, in order, onto the kept pixels: into the image
-    // of the whole drawing if it is kept so, unless asked for tiles.
-    void render(bool asTiles = false);
-    // Each gives false where an image it needs cannot be made.
-    bool renderWhole();
-    bool renderTiles();
-    // Whether the marks that meet a band are dots alone, at a whole number of
-    // device pixels to a pixel, and then those dots filled straight into the
-    // band's tiles of these rows and columns.
-    bool dotsOnly() const;
-    bool writeDots(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Paints every kept mark, in order, into the image; false where the
+    // image cannot be made.
+    void render();
+    bool paintMarks();
     // Fills a dot's pixels within the area straight into pixels whose top
     // left corner lies at the area's, ratio device pixels to a pixel, as the
     // painter fills them: a painter costs more than a few small dots.
     static void writeDot(const Mark &dot, const QRect &area, int ratio, uchar *bits, qsizetype line);
-    std::vector<const Mark *> met; // the marks that meet the band being drawn
     // Where the pixels cannot be had, the drawing is dropped: the canvas
     // shows its background, as Qt's own widgets show nothing then.
     void dropDrawing();
+    // Makes the image hold the tiles up to these columns and rows, keeping
+    // what it held; false where it cannot be made.
+    bool hold(const QRect &tileSpan);
     void fit(bool keepDrawing);
     // What is drawn within the area, as one picture at the fitted ratio.
     QImage picture(const QRect &area);
     // Puts a picture of the drawn tiles' pixels back into them.
     void restore(const QImage &picture);
-    bool whole() const;
-    // Whether tiles are a whole number of device pixels a side, as slots and
-    // a reused drawing need.
+    // Whether tiles are a whole number of device pixels a side, as an image
+    // that ends at a tile's edge and a reused drawing need.
     bool tilesLineUp() const;
     // Whether each pixel is a whole number of device pixels a side, where
     // copies and dots land on them exactly without the painter's help.
     bool wholePixels() const { return fittedRatio == std::floor(fittedRatio); }
     // An image of a logical size at a device pixel ratio.
     static QImage deviceImage(QSize logical, qreal ratio);
-    // The tile's pixels in the image of the whole drawing.
-    QRect devicePart(int column, int row) const;
-    void copyTile(const uchar *from, qsizetype fromLine, uchar *to, qsizetype toLine, QSize pixels) const;
-    void fillTile(uchar *to, qsizetype toLine, QSize pixels) const;
-    int &slotAt(int column, int row) { return tileSlots[size_t(row) * size_t(tiles.columns()) + size_t(column)]; }
-    void releaseSlots();
+    QRect devicePart(const QRect &logical) const;
     // Fits the drawing to the widget and paints the marks that meet the region.
     void prepareToShow(const QRegion &region);
     // Copies the drawn tiles that meet the area, and fills the blank ones.
-    void showPart(QPainter &screen, const QRect &area);
-    // Copies a part of a drawn tile from wherever its pixels are.
-    void drawTile(QPainter &painter, const QRect &part, int column, int row);
+    void showPart(QPainter &painter, const QRect &area);
+    // Copies a part of the image, as it lies in the widget.
+    void drawPart(QPainter &painter, const QRect &part);
     void scheduleUpdate();
     void updateChanged();
     void fontChanged();
@@ -151,32 +140,28 @@ private:
     QSize fitted; // the logical size the tiles were laid out for
     qreal fittedRatio = 0;
     bool drawable = false; // whether pixels can be had at that size and ratio
-    // The drawing is kept whole in one image while it is small, and as the
-    // pixels of its drawn tiles otherwise. A reused drawing is made as its
-    // tiles either way, shared until they are drawn on: a chart that shows
-    // only its axes needs no image of its own.
+    // The drawn tiles' pixels, from the top left corner: a chart's image
+    // holds the whole widget, and the window's only as far as its printed
+    // lines reach. What it holds in blank tiles is never shown.
     QImage image;
-    TilePixels pixels;
-    // Of each tile in pixels, -1 for none, fromReused for a tile whose
-    // pixels are still those of the reused drawing's image.
-    std::vector<int> tileSlots;
-    static constexpr int fromReused = -2;
-    // Copies a tile's pixels from its slot or the reused drawing into the image.
-    void ownTile(int column, int row);
-    QImage scratch; // where bands of tiles are drawn on
     std::vector<Mark> marks; // not painted yet
     QRect marked; // the area they cover
     bool updateScheduled = false;
 
-    // The drawing kept by endReuse(), as the tiles' pixels.
+    // The drawing kept by endReuse(): each run of its drawn tiles along a
+    // row, with their pixels, copied back into those drawn on since.
+    struct Run
+    {
+        QRect area;
+        QImage pixels;
+    };
     struct Reused
     {
         QSize size;
         qreal ratio = 0;
         std::string settings;
         QString font;
-        std::vector<std::pair<QPoint, int>> tiles; // place and slot, or -1 once in the image
-        QImage image;
+        std::vector<Run> runs;
     };
     Reused reused;
     Reused recording; // while a drawing to be reused is made

@@ -35,10 +35,6 @@ void Canvas::fit(bool keepDrawing)
     QImage kept;
     if (keepDrawing && drawable && !drawn.isEmpty())
         kept = picture(QRect(QPoint(0, 0), drawn.bottomRight()) & rect());
-    releaseSlots();
-    for (const auto &[place, slot] : reused.tiles)
-        if (slot >= 0)
-            pixels.release(slot);
     reused = Reused();
     image = QImage();
     marks.clear();
@@ -49,17 +45,13 @@ void Canvas::fit(bool keepDrawing)
     // screen; a drawing not kept must go from where it was shown.
     if (ratio != fittedRatio) {
         fittedRatio = ratio;
-        scratch = QImage();
-        pixels.setSide(drawable ? int(std::ceil(Tiles::side * ratio)) : Tiles::side);
         update();
     } else if (kept.isNull()) {
         update(drawn);
     }
     keepDrawing && !kept.isNull() ? tiles.resize(fitted) : tiles.reset(fitted);
-    tileSlots.assign(size_t(tiles.columns()) * size_t(tiles.rows()), -1);
     if (!kept.isNull())
         restore(kept);
-    pixels.trim();
 }
 
 QImage Canvas::picture(const QRect &area)
@@ -70,19 +62,24 @@ QImage Canvas::picture(const QRect &area)
     picture.fill(background);
     QPainter copy(&picture);
     copy.translate(-area.topLeft());
-    for (int row = 0; row < tiles.rows(); ++row)
-        for (int column = 0; column < tiles.columns(); ++column) {
-            const QRect part = tiles.tileRect(column, row) & area;
-            if (tiles.isDrawn(column, row) && !part.isEmpty())
-                drawTile(copy, part, column, row);
-        }
+    showPart(copy, area);
     return picture;
 }
 
 // The picture lies at the top left corner, scaled as the screen's pixels are
-// should they have changed; the drawn tiles are those that Tiles::resize() kept.
+// should they have changed; the drawn tiles are those that Tiles::resize()
+// kept, blank where the picture does not reach.
 void Canvas::restore(const QImage &picture)
 {
+    QRect drawn;
+    for (int row = 0; row < tiles.rows(); ++row)
+        for (int column = 0; column < tiles.columns(); ++column)
+            if (tiles.isDrawn(column, row))
+                drawn |= QRect(column, row, 1, 1);
+    if (drawn.isEmpty())
+        return;
+    if (!hold(drawn))
+        return dropDrawing();
     const QSize logical = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize();
     QImage scaled = picture;
     if (picture.devicePixelRatio() != fittedRatio) {
@@ -91,27 +88,9 @@ void Canvas::restore(const QImage &picture)
             return dropDrawing();
         QPainter(&scaled).drawImage(QRect(QPoint(0, 0), logical), picture);
     }
-    if (whole()) {
-        image = deviceImage(fitted, fittedRatio);
-        if (image.isNull())
-            return dropDrawing();
-        QPainter(&image).drawImage(QPoint(0, 0), scaled);
-        return;
-    }
-    const int side = pixels.deviceSide();
-    for (int row = 0; row < tiles.rows(); ++row)
-        for (int column = 0; column < tiles.columns(); ++column) {
-            if (!tiles.isDrawn(column, row))
-                continue;
-            const int slot = slotAt(column, row) = pixels.take();
-            if (slot < 0)
-                return dropDrawing();
-            fillTile(pixels.bits(slot), pixels.bytesPerLine(), QSize(side, side));
-            const QRect part = devicePart(column, row) & scaled.rect();
-            if (!part.isEmpty())
-                copyTile(scaled.constScanLine(part.top()) + part.left() * 4, scaled.bytesPerLine(), pixels.bits(slot),
-                         pixels.bytesPerLine(), part.size());
-        }
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(0, 0), (drawn.bottomRight() + QPoint(1, 1)) * Tiles::side), background);
+    painter.drawImage(QPoint(0, 0), scaled);
 }
 
 } // namespace platform

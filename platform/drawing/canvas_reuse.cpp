@@ -4,6 +4,8 @@
 
 #include "platform/drawing/canvas.h"
 
+#include <cstring>
+
 namespace platform {
 
 bool Canvas::beginReuse(const std::string &settings)
@@ -12,28 +14,31 @@ bool Canvas::beginReuse(const std::string &settings)
     reusing = drawable && tiles.isEmpty() && marks.empty() && tilesLineUp();
     if (!reusing)
         return false;
-    recording = {fitted, fittedRatio, settings, fontKey, {}, {}};
+    recording = {fitted, fittedRatio, settings, fontKey, {}};
     if (reused.size != fitted || reused.ratio != fittedRatio || reused.settings != settings || reused.font != fontKey)
         return false;
+    QRect span;
+    for (const Run &run : reused.runs)
+        span |= QRect(run.area.topLeft() / Tiles::side, run.area.bottomRight() / Tiles::side);
+    if (!hold(span))
+        return false;
     reusing = false;
-    // Once the drawing is kept whole, the reused one is too, in an image of
-    // its own that shows runs of tiles at once and that nothing copies from
-    // until it is drawn on.
-    if (reused.image.isNull() && !image.isNull())
-        reused.image = deviceImage(fitted, fittedRatio);
-    for (auto &[place, slot] : reused.tiles) {
-        if (slot >= 0 && !reused.image.isNull()) {
-            const QRect part = devicePart(place.x(), place.y());
-            copyTile(pixels.bits(slot), pixels.bytesPerLine(),
-                     reused.image.scanLine(part.top()) + part.left() * 4, reused.image.bytesPerLine(), part.size());
-            pixels.release(slot);
-            slot = -1;
+    // Only the tiles drawn on since: the axes stay in the image under a plot.
+    for (const Run &run : reused.runs) {
+        const QRect from = devicePart(run.area) & image.rect();
+        const int row = run.area.top() / Tiles::side;
+        for (int column = run.area.left() / Tiles::side; column <= run.area.right() / Tiles::side; ++column) {
+            if (!tiles.isKept(column, row)) {
+                const QRect part = devicePart(tiles.tileRect(column, row)) & from;
+                const size_t bytes = size_t(part.width()) * 4;
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::memcpy(image.scanLine(y) + part.left() * 4,
+                                run.pixels.constScanLine(y - from.top()) + (part.left() - from.left()) * 4, bytes);
+            }
+            tiles.restore(column, row);
         }
-        if (slot >= 0)
-            pixels.share(slot);
-        slotAt(place.x(), place.y()) = slot >= 0 ? slot : fromReused;
-        tiles.restore(place.x(), place.y());
     }
+    tiles.keep();
     scheduleUpdate();
     return true;
 }
@@ -45,24 +50,17 @@ void Canvas::endReuse()
     reusing = false;
     if (fitted != recording.size || fittedRatio != recording.ratio)
         return;
-    for (const auto &[place, slot] : reused.tiles)
-        if (slot >= 0)
-            pixels.release(slot);
-    reused = std::move(recording);
-    reused.tiles.clear();
-    render(true);
-    if (!drawable) {
+    render();
+    if (!drawable || image.isNull()) {
         reused = Reused();
         return;
     }
-    for (int row = 0; row < tiles.rows(); ++row)
-        for (int column = 0; column < tiles.columns(); ++column) {
-            if (!tiles.isDrawn(column, row))
-                continue;
-            const int slot = slotAt(column, row);
-            pixels.share(slot);
-            reused.tiles.push_back({QPoint(column, row), slot});
-        }
+    reused = std::move(recording);
+    tiles.cover(rect(), [&](const QRect &part, bool drawn) {
+        if (drawn)
+            reused.runs.push_back({part, image.copy(devicePart(part) & image.rect())});
+    });
+    tiles.keep();
 }
 
 } // namespace platform

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Colour values as they are shown, and how well they read.
-
-#include "platform/runtime.h"
+// Colour values: what they are, how they are shown and how well they read.
 
 #include <cstdint>
 
 namespace platform {
+
+// 24 bits with red in the low byte; a value above 0xFFFFFF is accepted too.
+using Color = std::int32_t;
+constexpr Color Black = 0;
+constexpr Color Red = 255;
+constexpr Color Blue = 0xFF0000;
+constexpr Color White = 0xFFFFFF;
 
 // The colour shown for a colour value, as 0xRRGGBB: a value outside 0 to
 // 0xFFFFFF (above it, or negative) shows as its low 24 bits, darkened.

@@ -3,6 +3,7 @@
 
 // A drawing surface in user coordinates, as the handlers draw and print on it.
 
+#include "platform/drawing/color.h"
 #include "platform/runtime.h"
 
 #include <initializer_list>

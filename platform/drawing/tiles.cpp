@@ -4,10 +4,7 @@
 
 #include "platform/drawing/tiles.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -105,7 +102,7 @@ void Tiles::settlePending()
              column <= last; ++column) {
             unsigned char &state = at(column, row);
             if (state & Pending) {
-                state = (state & ~Pending) | Drawn;
+                state = (state & ~(Pending | Kept)) | Drawn;
                 anyDrawn = true;
             }
         }
@@ -130,7 +127,7 @@ void Tiles::clear()
         for (int column = 0; column < across; ++column) {
             unsigned char &state = at(column, row);
             if (state & (Drawn | Pending))
-                state = Changed;
+                state = Changed | (state & Kept);
             if (state & Changed)
                 changedColumns[size_t(row)].widen(column, column);
         }
@@ -138,6 +135,12 @@ void Tiles::clear()
     changedSpan = QRect(0, 0, across, down);
     pendingSpan = QRect();
     anyDrawn = false;
+}
+
+void Tiles::keep()
+{
+    for (unsigned char &state : states)
+        state = state & Drawn ? state | Kept : state & ~Kept;
 }
 
 bool Tiles::isDrawn(QPoint pixel) const
@@ -200,80 +203,6 @@ const std::vector<Tiles::Part> &Tiles::parts(const QRect &area) const
             found.push_back({QRect(first * side, row * side, (column - first + 1) * side, side) & area, drawn});
         }
     return found;
-}
-
-
-TilePixels::~TilePixels()
-{
-    for (Block &block : blocks)
-        drop(block);
-}
-
-void TilePixels::drop(Block &block)
-{
-    if (!block.memory)
-        return;
-    block.image = QImage();
-    munmap(block.memory, blockBytes());
-    block.memory = nullptr;
-}
-
-void TilePixels::setSide(int devicePixels)
-{
-    for (Block &block : blocks)
-        drop(block);
-    blocks.clear();
-    references.clear();
-    sidePixels = devicePixels;
-}
-
-int TilePixels::take()
-{
-    auto block = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return b.memory && ~b.taken; });
-    if (block == blocks.end()) {
-        // Mapped rather than allocated: freed, it leaves no hole in the heap
-        // that keeps the memory from the system.
-        void *memory = mmap(nullptr, blockBytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return -1;
-        block = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return !b.memory; });
-        if (block == blocks.end())
-            block = blocks.insert(blocks.end(), Block{nullptr, {}, 0});
-        block->memory = static_cast<uchar *>(memory);
-        block->image = QImage(block->memory, sidePixels * perBlock, sidePixels, bytesPerLine(), QImage::Format_RGB32);
-        block->taken = 0;
-        references.resize(std::max(references.size(), blocks.size() * perBlock), 0);
-    }
-    const int place = std::countr_one(block->taken);
-    block->taken |= quint64(1) << place;
-    const int slot = int(block - blocks.begin()) * perBlock + place;
-    references[size_t(slot)] = 1;
-    return slot;
-}
-
-void TilePixels::release(int slot)
-{
-    if (--references[size_t(slot)] > 0)
-        return;
-    blocks[size_t(slot / perBlock)].taken &= ~(quint64(1) << (slot % perBlock));
-}
-
-uchar *TilePixels::bits(int slot)
-{
-    return blocks[size_t(slot / perBlock)].memory + size_t(slot % perBlock) * size_t(sidePixels) * 4;
-}
-
-const QImage &TilePixels::image(int slot, QRect *source) const
-{
-    *source = QRect((slot % perBlock) * sidePixels, 0, sidePixels, sidePixels);
-    return blocks[size_t(slot / perBlock)].image;
-}
-
-void TilePixels::trim()
-{
-    for (Block &block : blocks)
-        if (block.memory && !block.taken)
-            drop(block);
 }
 
 } // namespace platform

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The tiles of a surface: which hold drawing, which changed, and their pixels.
+// The tiles of a surface: which hold drawing and which changed.
 
-#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRect>
@@ -47,6 +46,10 @@ public:
     void restore(int column, int row);
     // Every drawn tile becomes blank and changed; no pixel needs touching.
     void clear();
+    // Every drawn tile is told to hold a drawing kept elsewhere, until it
+    // is drawn on again: copying that drawing back in needs only the others.
+    void keep();
+    bool isKept(int column, int row) const { return at(column, row) & Kept; }
     bool isDrawn(QPoint pixel) const;
     bool isDrawn(int column, int row) const { return at(column, row) & Drawn; }
     bool isEmpty() const { return !anyDrawn && !hasPending(); }
@@ -67,7 +70,7 @@ private:
     // The rectangles of cover(), kept between calls so that painting, which
     // asks at every expose, allocates nothing once it has run.
     const std::vector<Part> &parts(const QRect &area) const;
-    enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4 };
+    enum State : unsigned char { Drawn = 1, Changed = 2, Pending = 4, Kept = 8 };
     // The first and last column of a row that may hold changed or pending
     // tiles: a dot here and a number there leave the rows between untouched.
     struct Columns
@@ -115,53 +118,5 @@ void Tiles::visitPending(int firstRow, int lastRow, Visit visit) const
                 visit(column, row, bool(state & Drawn));
         }
 }
-
-// The pixels of drawn tiles, each a square of tiles' side times the device
-// pixel ratio, side by side in blocks of memory mapped from the system,
-// which go back to it once all their tiles are free: a chart keeps only the
-// tiles it draws. Free tiles are taken lowest first, so that tiles drawn
-// along a row lie side by side and reach the screen in one copy.
-// A tile may be shared, as a kept drawing and the surface that shows it do.
-class TilePixels
-{
-public:
-    TilePixels() = default;
-    TilePixels(const TilePixels &) = delete;
-    TilePixels &operator=(const TilePixels &) = delete;
-    ~TilePixels();
-
-    // Tiles of this many device pixels a side; forgets every tile.
-    void setSide(int devicePixels);
-    int deviceSide() const { return sidePixels; }
-    // A free tile, or -1 where the system gives no memory.
-    int take();
-    void share(int slot) { ++references[size_t(slot)]; }
-    void release(int slot);
-    bool isShared(int slot) const { return references[size_t(slot)] > 1; }
-    uchar *bits(int slot);
-    qsizetype bytesPerLine() const { return qsizetype(sidePixels) * 4 * perBlock; }
-    // Whether the second tile lies just right of the first in one block.
-    bool adjacent(int slot, int next) const { return next == slot + 1 && next % perBlock != 0; }
-    // An image of the block that holds the tile, and where in it the tile lies.
-    const QImage &image(int slot, QRect *source) const;
-    // Gives every block whose tiles are all free back to the system.
-    void trim();
-
-private:
-    // One bit for each tile of a block, set while the tile is taken.
-    static constexpr int perBlock = 64;
-    struct Block
-    {
-        uchar *memory;
-        QImage image;
-        quint64 taken;
-    };
-    size_t blockBytes() const { return size_t(bytesPerLine()) * size_t(sidePixels); }
-    void drop(Block &block);
-
-    int sidePixels = Tiles::side;
-    std::vector<Block> blocks; // a null memory marks a block given back
-    std::vector<unsigned short> references;
-};
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chart box's keyboard cursor, its focus ring and its presses.
 
-#include "platform/chart_box/chart_box.h"
+#include "platform/chart_box/picture_widget.h"
 #include "platform/chart_box/chart_accessible.h"
 #include "platform/chart_box/chart_touch.h"
 
