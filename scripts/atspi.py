@@ -4,8 +4,8 @@
 from the keyboard only, with xdotool.
 
   atspi.py check    checks the chart's points, the focus of the keyboard
-                    cursor and what one judged press announces; exits 1 on
-                    the first fault
+                    cursor, what one judged press announces and a grid's
+                    table; exits 1 on the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
   atspi.py click    clicks the seventh point, then presses Right
@@ -65,7 +65,8 @@ def window():
 
 
 def chart(frame):
-    return find(frame, lambda o: o.getRole() == pyatspi.ROLE_CHART)
+    # A grid's chart is a table of its printed lines.
+    return find(frame, lambda o: o.getRole() in (pyatspi.ROLE_CHART, pyatspi.ROLE_TABLE))
 
 
 def points(frame):
@@ -284,13 +285,58 @@ def check():
             tries += 1
             if answer(lambda: point.name) not in (None, "", name):
                 fail("a point held through a new exercise, %r, is now called %r" % (name, point.name))
+    table_said = check_table(frame)
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
           "Помощь Линии ticked and unticked said the task once and left the cursor on its point; a point's action judged it;",
           "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
-          "and a point held from the last one is no point (its name: %r; %d more held, none another)" % (held_name, tries))
+          "and a point held from the last one is no point (its name: %r; %d more held, none another);" % (held_name, tries),
+          table_said)
+
+
+def check_table(frame):
+    """Массив2 makes the chart a table of 10 rows and 10 columns whose cells
+    are the points of the printed lines; Массив1 makes it a list again,
+    whose table interface, which a client asks for once, is one row.
+    Starts and ends with the focus on Массив1."""
+    key("Tab", "Return")  # Массив2
+    until(lambda: chart(frame).childCount == 100, "Массив2 did not list 100 points")
+    grid = chart(frame)
+    if grid.getRole() != pyatspi.ROLE_TABLE:
+        fail("a grid's chart is a %s, not a table" % grid.getRoleName())
+    table = grid.queryTable()
+    if (table.nRows, table.nColumns) != (10, 10):
+        fail("a grid's table has %d rows and %d columns" % (table.nRows, table.nColumns))
+    for row in range(10):
+        for column in range(10):
+            cell = table.getAccessibleAt(row, column)
+            index = 10 * row + column
+            if not re.fullmatch(r"(минус )?\d+, строка %d, столбец %d" % (row + 1, column + 1), cell.name):
+                fail("the cell at row %d, column %d is called %r" % (row, column, cell.name))
+            if cell.getRole() != pyatspi.ROLE_TABLE_CELL or cell.name != grid[index].name:
+                fail("the cell at row %d, column %d is the %s %r" % (row, column, cell.getRoleName(), cell.name))
+            if (table.getRowAtIndex(index), table.getColumnAtIndex(index), table.getIndexAt(row, column)) \
+                    != (row, column, index):
+                fail("child %d is in row %d, column %d, and (%d, %d) is child %d" % (
+                    index, table.getRowAtIndex(index), table.getColumnAtIndex(index), row, column,
+                    table.getIndexAt(row, column)))
+    # The cell that the cursor is on is the one selected.
+    key("shift+Tab", "shift+Tab", "Down", "Right")
+    until(lambda: grid[11].getState().contains(pyatspi.STATE_FOCUSED),
+          "Down and Right did not focus row 2, column 2 (%s has the focus)" % describe_focus(frame))
+    if not table.isSelected(1, 1) or table.isSelected(0, 0):
+        fail("the cursor's cell is not the one selected")
+    key("Tab", "Return")  # Массив1
+    until(lambda: chart(frame).childCount == 10, "Массив1 after Массив2 did not list 10 points")
+    if chart(frame).getRole() != pyatspi.ROLE_CHART or chart(frame)[0].getRole() != pyatspi.ROLE_LIST_ITEM:
+        fail("a line's chart is a %s of %s" % (chart(frame).getRoleName(), chart(frame)[0].getRoleName()))
+    line = chart(frame).queryTable()
+    if (line.nRows, line.nColumns) != (1, 10) or line.getAccessibleAt(0, 6).name != chart(frame)[6].name:
+        fail("a line's chart answers as a table of %d rows and %d columns" % (line.nRows, line.nColumns))
+    return ("Массив2 made the chart a table of 10 rows and 10 columns whose cells are the points, each in its row"
+            " and column, the cursor's selected; Массив1 a chart of list items again, a table of one row")
 
 
 def series():

@@ -124,6 +124,8 @@ private slots:
     void checkLabelIsAButton();
     void checkLabelTakesKeysAfterAClick();
     void pointsAreAccessibleChildren();
+    void gridIsATable_data();
+    void gridIsATable();
     void childrenFollowWhatIsPlotted();
     void nothingPlottedNothingPressed_data();
     void nothingPlottedNothingPressed();
@@ -469,6 +471,76 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 100);
     QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("минус 70, строка 4, столбец 7"));
     QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
+}
+
+// A grid's points are the cells of a table of its printed lines, for a
+// screen reader's table keys; a single line stays a list, though it answers
+// as a table of one row, since a screen reader keeps what it first asked.
+void KeyboardTest::gridIsATable_data()
+{
+    QTest::addColumn<QList<bool>>("grids");
+    QTest::addColumn<QAccessible::Role>("chartRole");
+    QTest::addColumn<QAccessible::Role>("pointRole");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a line") << QList<bool>{false} << QAccessible::Chart << QAccessible::ListItem << 1;
+    QTest::newRow("a grid") << QList<bool>{true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a grid after a line") << QList<bool>{false, true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a grid after a grid") << QList<bool>{true, true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a line after a grid") << QList<bool>{true, false} << QAccessible::Chart << QAccessible::ListItem
+                                         << 1;
+}
+
+void KeyboardTest::gridIsATable()
+{
+    QFETCH(QList<bool>, grids);
+    QFETCH(QAccessible::Role, chartRole);
+    QFETCH(QAccessible::Role, pointRole);
+    QFETCH(int, rows);
+    TestForm form;
+    showChart600(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessible::Id held = 0;
+    // The first exercise from the fixture, those after it by the buttons.
+    for (bool grid : std::as_const(grids)) {
+        if (held == 0 && chart->childCount() > 36)
+            held = QAccessible::uniqueId(chart->child(36));
+        if (chart->childCount() == 0)
+            grid ? twoDimensional(form) : oneDimensional(form);
+        else
+            click(grid ? form.Command2 : form.Command1);
+    }
+    // Once the handlers are done, as a screen reader meets them.
+    QCoreApplication::processEvents();
+    QCOMPARE(chart->role(), chartRole);
+    QAccessibleTableInterface *table = chart->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->columnCount(), 10);
+    QCOMPARE(chart->childCount(), 10 * rows);
+    for (int k = 0; k < chart->childCount(); ++k) {
+        QAccessibleInterface *point = chart->child(k);
+        QCOMPARE(point->role(), pointRole);
+        QAccessibleTableCellInterface *cell = point->tableCellInterface();
+        QVERIFY(cell);
+        QCOMPARE(table->cellAt(k / 10, k % 10), point);
+        QCOMPARE(cell->rowIndex(), k / 10);
+        QCOMPARE(cell->columnIndex(), k % 10);
+        QCOMPARE(cell->table(), chart);
+        if (rows > 1)
+            QCOMPARE(point->text(QAccessible::Name).section(", ", 1),
+                     QString("строка %1, столбец %2").arg(k / 10 + 1).arg(k % 10 + 1));
+    }
+    QCOMPARE(table->cellAt(rows, 0), nullptr);
+    // A cell held from a grid shown before is no cell of anything.
+    if (held != 0)
+        QVERIFY(!QAccessible::accessibleInterface(held)->tableCellInterface());
+    // The cell selected is the cursor's, as its state says.
+    const int slot = rows > 1 ? 37 : 7;
+    focusByTab(form);
+    stepTo(form, slot);
+    QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{chart->child(slot - 1)});
+    QVERIFY(chart->child(slot - 1)->tableCellInterface()->isSelected());
+    QVERIFY(!chart->child(slot - 2)->tableCellInterface()->isSelected());
 }
 
 // The children are what the chart shows: none once it is cleared, all again

@@ -36,6 +36,9 @@ public:
     // objects. Each other set of points is a new generation.
     const std::vector<ChartPoint> &shownPoints();
     unsigned shownGeneration();
+    // Those points as assistive technology was last told of them, without
+    // telling it of newer ones: for what it asks of any event, such as a role.
+    const std::vector<ChartPoint> &toldPoints() const { return shown; }
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
     // Has assistive technology say a text.
