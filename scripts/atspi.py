@@ -4,8 +4,9 @@
 from the keyboard only, with xdotool.
 
   atspi.py check    checks the chart's points, the focus of the keyboard
-                    cursor, what one judged press announces and a grid's
-                    table; exits 1 on the first fault
+                    cursor, what one judged press announces, a grid's
+                    table and where things are said to be, in the screen's
+                    pixels; exits 1 on the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
   atspi.py click    clicks the seventh point, then presses Right
@@ -22,6 +23,8 @@ import time
 
 import pyatspi
 from gi.repository import GLib
+
+import netpbm
 
 
 # What a key can change that assistive technology is told of.
@@ -286,6 +289,7 @@ def check():
             if answer(lambda: point.name) not in (None, "", name):
                 fail("a point held through a new exercise, %r, is now called %r" % (name, point.name))
     table_said = check_table(frame)
+    extents_said = check_extents(frame)
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
@@ -293,7 +297,49 @@ def check():
           "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
           "and a point held from the last one is no point (its name: %r; %d more held, none another);" % (held_name, tries),
-          table_said)
+          table_said + ";", extents_said)
+
+
+def check_extents(frame):
+    """The window's extents are where the X server has it, a push button's
+    are where a click presses it, and each point's middle is on its dot in
+    a screenshot, at whatever scale the program runs."""
+    def extents(obj):
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def near(a, b):
+        return all(abs(p - q) <= 1 for p, q in zip(a, b))
+
+    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                               capture_output=True, text=True, check=True).stdout.split()[0]
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
+                           capture_output=True, text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in shell.split())
+    real = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    said = extents(frame)
+    if not near(said, real):
+        fail("the window is said to be at %s, the X server has it at %s" % (said, real))
+    # Массив1 pressed by a click in the middle of its extents makes a new exercise.
+    button = find(frame, lambda o: o.name == "Массив1" and o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    bx, by, bw, bh = extents(button)
+    before = [name for name, _, _ in points(frame)]
+    subprocess.run(["xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2), "click", "1"], check=True)
+    until(lambda: len(points(frame)) == 10 and [name for name, _, _ in points(frame)] != before,
+          "a click in the middle of Массив1's extents %s made no new exercise" % ((bx, by, bw, bh),))
+    # Every dot has the exercise's one colour at the middle of its point's extents.
+    time.sleep(0.5)
+    shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    width, _, pixels = netpbm.read(shot, b"P6")
+    middles = [(box.x + box.width // 2, box.y + box.height // 2) for _, _, box in points(frame)]
+    colours = [pixels[3 * (y * width + x):3 * (y * width + x) + 3] for x, y in middles]
+    if len(set(colours)) != 1 or colours[0] == b"\xff\xff\xff":
+        fail("the middles of the points' extents %s show the colours %s, not one dot colour" % (middles, colours))
+    point = points(frame)[2][2]
+    return ("the window said to be at (%d,%d) %d×%d, where the X server has it at (%d,%d) %d×%d; Массив1 at"
+            " (%d,%d) %d×%d, where a click pressed it; point 3 at (%d,%d) %d×%d, and each point's middle on its dot"
+            " (colour #%s)") % (said + real + (bx, by, bw, bh) + (point.x, point.y, point.width, point.height)
+                                + (colours[0].hex(),))
 
 
 def check_table(frame):

@@ -126,6 +126,8 @@ private slots:
     void pointsAreAccessibleChildren();
     void gridIsATable_data();
     void gridIsATable();
+    void extentsAreScreenPixels_data();
+    void extentsAreScreenPixels();
     void childrenFollowWhatIsPlotted();
     void nothingPlottedNothingPressed_data();
     void nothingPlottedNothingPressed();
@@ -464,13 +466,16 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 10);
     QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2"));
     QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3"));
-    QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
+    const qreal scale = form.Me.widget()->devicePixelRatioF();
+    QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70)) *
+                                             scale));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
     twoDimensional(form);
     QCOMPARE(chart->childCount(), 100);
     QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("минус 70, строка 4, столбец 7"));
-    QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
+    QVERIFY(chart->child(36)->rect().contains(
+        form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70)) * scale));
 }
 
 // A grid's points are the cells of a table of its printed lines, for a
@@ -541,6 +546,64 @@ void KeyboardTest::gridIsATable()
     QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{chart->child(slot - 1)});
     QVERIFY(chart->child(slot - 1)->tableCellInterface()->isSelected());
     QVERIFY(!chart->child(slot - 2)->tableCellInterface()->isSelected());
+}
+
+// Assistive technology, as the X server, counts the screen's own pixels:
+// Qt's logical ones times the scale. Each edge is within a pixel of the
+// widget's, or the point's box of 9 logical pixels round its dot; the parent
+// finds it at its middle.
+void KeyboardTest::extentsAreScreenPixels_data()
+{
+    QTest::addColumn<QString>("which");
+    for (const char *which : {"the window", "Массив1", "the task", "the chart", "a point"})
+        QTest::newRow(which) << QString::fromUtf8(which);
+}
+
+void KeyboardTest::extentsAreScreenPixels()
+{
+    QFETCH(QString, which);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    QCoreApplication::processEvents();
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessibleInterface *shown = nullptr;
+    QRectF logical;
+    if (which == "a point") {
+        shown = chart->child(2);
+        logical = QRectF(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70)) - QPointF(4, 4),
+                         QSizeF(9, 9));
+    } else {
+        const QWidget *widget = which == "the window" ? form.Me.widget()
+                                : which == "Массив1"  ? form.Command1.widget()
+                                : which == "the task" ? form.Label1.widget()
+                                                      : form.Picture1.widget();
+        shown = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+        logical = QRectF(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    const qreal scale = form.Me.widget()->devicePixelRatioF();
+    const QRectF expected(logical.topLeft() * scale, logical.size() * scale);
+    const QRect reported = shown->rect();
+    const qreal slack = std::max<qreal>(1, scale);
+    QVERIFY2(std::abs(reported.left() - expected.left()) <= slack &&
+                 std::abs(reported.top() - expected.top()) <= slack &&
+                 std::abs(reported.left() + reported.width() - expected.right()) <= slack &&
+                 std::abs(reported.top() + reported.height() - expected.bottom()) <= slack,
+             qPrintable(QString("%1 at scale %2 reports (%3,%4) %5×%6 for (%7,%8) %9×%10")
+                            .arg(which)
+                            .arg(scale)
+                            .arg(reported.x())
+                            .arg(reported.y())
+                            .arg(reported.width())
+                            .arg(reported.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+    if (which != "the window") {
+        const QPoint middle = expected.center().toPoint();
+        QCOMPARE(shown->parent()->childAt(middle.x(), middle.y()), shown);
+    }
 }
 
 // The children are what the chart shows: none once it is cleared, all again

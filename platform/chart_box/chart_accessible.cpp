@@ -2,6 +2,7 @@
 // The chart box as a chart whose children are its plotted points, each pressable: a grid's a table.
 
 #include "platform/chart_box/chart_accessible.h"
+#include "platform/access/screen_pixels.h"
 #include "platform/chart_box/chart_box.h"
 
 #include <QAccessibleWidget>
@@ -133,10 +134,10 @@ private:
 // It keeps the children of the points shown for as long as they are shown,
 // so that assistive technology always finds the same objects, and those of
 // a few sets shown before, invalid, for a screen reader that still holds one.
-class ChartAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+class ChartAccessible : public ScreenPixelsWidget, public QAccessibleTableInterface
 {
 public:
-    explicit ChartAccessible(PictureWidget *box) : QAccessibleWidget(box, QAccessible::Chart) {}
+    explicit ChartAccessible(PictureWidget *box) : ScreenPixelsWidget(box, QAccessible::Chart) {}
     ~ChartAccessible() override
     {
         for (QAccessible::Id id : std::as_const(children))
@@ -186,7 +187,7 @@ public:
     {
         if (type == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return ScreenPixelsWidget::interface_cast(type);
     }
 
     // A grid's rows and columns, each point a cell; the one selected is the
@@ -278,7 +279,8 @@ QAccessibleInterface *chartAccessible(const QString &, QObject *object)
 
 void installChartAccessible()
 {
-    static const bool installed = (QAccessible::installFactory(chartAccessible), true);
+    static const bool installed =
+        (installScreenPixelsAccessible(), QAccessible::installFactory(chartAccessible), true);
     (void)installed;
 }
 

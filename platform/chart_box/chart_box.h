@@ -57,7 +57,7 @@ public:
     int cursor() const { return plotted.empty() ? 0 : at; }
     // Whether the keyboard's focus is to be seen, as a browser's focus-visible.
     bool focusShown() const { return hasFocus() && keyboardUse; }
-    // The screen rectangle of a point, for assistive technology.
+    // The screen rectangle of a point for assistive technology, in the screen's pixels.
     QRect screenRect(const ChartPoint &point) const;
     // Presses the point with this index as the button would: 1 left, 2 right.
     void pressPoint(int index, std::int16_t button);
