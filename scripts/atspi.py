@@ -4,8 +4,9 @@
 from the keyboard only, with xdotool.
 
   atspi.py check    checks the chart's points, the focus of the keyboard
-                    cursor and what one judged press announces; exits 1 on
-                    the first fault
+                    cursor, what one judged press announces, a grid's
+                    table and where things are said to be, in the screen's
+                    pixels; exits 1 on the first fault
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
   atspi.py click    clicks the seventh point, then presses Right
@@ -22,6 +23,8 @@ import time
 
 import pyatspi
 from gi.repository import GLib
+
+import netpbm
 
 
 # What a key can change that assistive technology is told of.
@@ -65,7 +68,8 @@ def window():
 
 
 def chart(frame):
-    return find(frame, lambda o: o.getRole() == pyatspi.ROLE_CHART)
+    # A grid's chart is a table of its printed lines.
+    return find(frame, lambda o: o.getRole() in (pyatspi.ROLE_CHART, pyatspi.ROLE_TABLE))
 
 
 def points(frame):
@@ -295,6 +299,8 @@ def check():
             answer(lambda: point.getState())
             answer(lambda: point.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
             storm += 3
+    table_said = check_table(frame)
+    extents_said = check_extents(frame)
     print("AT-SPI: 10 points with names, places and values; the cursor's point has the focus;",
           "a judged press said %r; none listed after Очистить (10 children removed)," % verdicts[0],
           "where Space said \"На графике нет точек\"; all again after a miss (10 added, in order);",
@@ -302,7 +308,92 @@ def check():
           "a click on a point took the cursor there;",
           "Проверка is a push button whose Press leads to MIN; a new exercise lists its own points,",
           "and a point held from the last one is no point (its name: %r; %d more held, none another;" % (held_name, tries),
-          "%d more questions about points gone)" % storm)
+          "%d more questions about points gone);" % storm, table_said + ";", extents_said)
+
+
+def check_extents(frame):
+    """The window's extents are where the X server has it, a push button's
+    are where a click presses it, and each point's middle is on its dot in
+    a screenshot, at whatever scale the program runs."""
+    def extents(obj):
+        box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def near(a, b):
+        return all(abs(p - q) <= 1 for p, q in zip(a, b))
+
+    window_id = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                               capture_output=True, text=True, check=True).stdout.split()[0]
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window_id],
+                           capture_output=True, text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in shell.split())
+    real = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    said = extents(frame)
+    if not near(said, real):
+        fail("the window is said to be at %s, the X server has it at %s" % (said, real))
+    # Массив1 pressed by a click in the middle of its extents makes a new exercise.
+    button = find(frame, lambda o: o.name == "Массив1" and o.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    bx, by, bw, bh = extents(button)
+    before = [name for name, _, _ in points(frame)]
+    subprocess.run(["xdotool", "mousemove", str(bx + bw // 2), str(by + bh // 2), "click", "1"], check=True)
+    until(lambda: len(points(frame)) == 10 and [name for name, _, _ in points(frame)] != before,
+          "a click in the middle of Массив1's extents %s made no new exercise" % ((bx, by, bw, bh),))
+    # Every dot has the exercise's one colour at the middle of its point's extents.
+    time.sleep(0.5)
+    shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+    width, _, pixels = netpbm.read(shot, b"P6")
+    middles = [(box.x + box.width // 2, box.y + box.height // 2) for _, _, box in points(frame)]
+    colours = [pixels[3 * (y * width + x):3 * (y * width + x) + 3] for x, y in middles]
+    if len(set(colours)) != 1 or colours[0] == b"\xff\xff\xff":
+        fail("the middles of the points' extents %s show the colours %s, not one dot colour" % (middles, colours))
+    point = points(frame)[2][2]
+    return ("the window said to be at (%d,%d) %d×%d, where the X server has it at (%d,%d) %d×%d; Массив1 at"
+            " (%d,%d) %d×%d, where a click pressed it; point 3 at (%d,%d) %d×%d, and each point's middle on its dot"
+            " (colour #%s)") % (said + real + (bx, by, bw, bh) + (point.x, point.y, point.width, point.height)
+                                + (colours[0].hex(),))
+
+
+def check_table(frame):
+    """Массив2 makes the chart a table of 10 rows and 10 columns whose cells
+    are the points of the printed lines; Массив1 makes it a list again,
+    whose table interface, which a client asks for once, is one row.
+    Starts and ends with the focus on Массив1."""
+    key("Tab", "Return")  # Массив2
+    until(lambda: chart(frame).childCount == 100, "Массив2 did not list 100 points")
+    grid = chart(frame)
+    if grid.getRole() != pyatspi.ROLE_TABLE:
+        fail("a grid's chart is a %s, not a table" % grid.getRoleName())
+    table = grid.queryTable()
+    if (table.nRows, table.nColumns) != (10, 10):
+        fail("a grid's table has %d rows and %d columns" % (table.nRows, table.nColumns))
+    for row in range(10):
+        for column in range(10):
+            cell = table.getAccessibleAt(row, column)
+            index = 10 * row + column
+            if not re.fullmatch(r"(минус )?\d+, строка %d, столбец %d" % (row + 1, column + 1), cell.name):
+                fail("the cell at row %d, column %d is called %r" % (row, column, cell.name))
+            if cell.getRole() != pyatspi.ROLE_TABLE_CELL or cell.name != grid[index].name:
+                fail("the cell at row %d, column %d is the %s %r" % (row, column, cell.getRoleName(), cell.name))
+            if (table.getRowAtIndex(index), table.getColumnAtIndex(index), table.getIndexAt(row, column)) \
+                    != (row, column, index):
+                fail("child %d is in row %d, column %d, and (%d, %d) is child %d" % (
+                    index, table.getRowAtIndex(index), table.getColumnAtIndex(index), row, column,
+                    table.getIndexAt(row, column)))
+    # The cell that the cursor is on is the one selected.
+    key("shift+Tab", "shift+Tab", "Down", "Right")
+    until(lambda: grid[11].getState().contains(pyatspi.STATE_FOCUSED),
+          "Down and Right did not focus row 2, column 2 (%s has the focus)" % describe_focus(frame))
+    if not table.isSelected(1, 1) or table.isSelected(0, 0):
+        fail("the cursor's cell is not the one selected")
+    key("Tab", "Return")  # Массив1
+    until(lambda: chart(frame).childCount == 10, "Массив1 after Массив2 did not list 10 points")
+    if chart(frame).getRole() != pyatspi.ROLE_CHART or chart(frame)[0].getRole() != pyatspi.ROLE_LIST_ITEM:
+        fail("a line's chart is a %s of %s" % (chart(frame).getRoleName(), chart(frame)[0].getRoleName()))
+    line = chart(frame).queryTable()
+    if (line.nRows, line.nColumns) != (1, 10) or line.getAccessibleAt(0, 6).name != chart(frame)[6].name:
+        fail("a line's chart answers as a table of %d rows and %d columns" % (line.nRows, line.nColumns))
+    return ("Массив2 made the chart a table of 10 rows and 10 columns whose cells are the points, each in its row"
+            " and column, the cursor's selected; Массив1 a chart of list items again, a table of one row")
 
 
 def series():

@@ -11,11 +11,14 @@
 # the keys that Orca echoes. With "held", Orca is started again once the
 # program runs, and Space is held on a point, then pressed twice quickly.
 # With "click", the seventh point is clicked with the mouse, then Right pressed.
-# With "check" instead, it runs the AT-SPI check without Orca.
+# With "check" instead, it runs the AT-SPI check without Orca, once at each
+# scale of $SCALES (QT_SCALE_FACTOR; "1 2" unless given), on a screen that
+# holds the window at 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-series}
 packages=(xvfb xauth xdotool dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi)
+[ "$mode" = check ] && packages+=(imagemagick)
 [ "$mode" = check ] || packages+=(orca speech-dispatcher pulseaudio espeak-ng locales sox bc)
 scripts/install-deps.sh "${packages[@]}"
 # The program as it stands now, never one left over from an earlier build.
@@ -24,7 +27,7 @@ cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target minmax-trainer >/dev/null
 
 . scripts/session.sh
-start_session 1280x800x24
+if [ "$mode" = check ]; then start_session 2560x1600x24; else start_session 1280x800x24; fi
 # Waits up to 20 s for a command to succeed, or says what did not happen.
 wait_for() {
     local what=$1
@@ -81,11 +84,37 @@ END
 fi
 # Its standard error is kept: a client that asks about a point no longer
 # shown is not wrong to, and the program has nothing to say of it.
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>"$session/program-stderr.txt" &
-pids+=($!)
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
-[ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
-timeout 10 xdotool windowfocus --sync "$window"
+start_program() {
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$build/minmax-trainer" >/dev/null 2>"$session/program-stderr.txt" &
+    program_pid=$!
+    pids+=($program_pid)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || true
+    [ -n "$window" ] || { echo "orca-transcript: no window of the program within 20 s" >&2; exit 1; }
+    timeout 10 xdotool windowfocus --sync "$window"
+}
+# Bar the one line that says there is no sound: the check runs no server.
+check_stderr() {
+    local said
+    said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
+    if [ "$said" -ne 0 ]; then
+        echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
+        grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
+        exit 1
+    fi
+    echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
+}
+if [ "$mode" = check ]; then
+    for scale in ${SCALES:-1 2}; do
+        echo "At QT_SCALE_FACTOR=$scale:"
+        QT_SCALE_FACTOR=$scale start_program
+        /usr/bin/python3 scripts/atspi.py check
+        kill "$program_pid"
+        wait "$program_pid" 2>/dev/null || true
+        check_stderr
+    done
+    exit 0
+fi
+start_program
 if [ "$mode" = held ]; then
     # Orca started again while the program runs, as a pupil's desktop may
     # do: from then on the program gets the keys back from the bridge.
@@ -96,16 +125,6 @@ if [ "$mode" = held ]; then
 fi
 # Debian's own Python, which has the AT-SPI bindings.
 /usr/bin/python3 scripts/atspi.py "$mode"
-if [ "$mode" = check ]; then
-    # Bar the one line that says there is no sound: the check runs no server.
-    said=$(grep -v -c '^minmax-trainer: no sound: ' "$session/program-stderr.txt" || true)
-    if [ "$said" -ne 0 ]; then
-        echo "orca-transcript: the program put $said line(s) on standard error, first:" >&2
-        grep -v '^minmax-trainer: no sound: ' "$session/program-stderr.txt" | head -n 5 >&2
-        exit 1
-    fi
-    echo "the program's standard error: nothing but that there is no sound ($(grep -c . "$session/program-stderr.txt" || true) line)"
-fi
 if [ "$mode" != check ]; then
     # Orca works through its queue of events at its own pace: wait until its
     # log has stopped growing.

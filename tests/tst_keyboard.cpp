@@ -126,6 +126,10 @@ private slots:
     void checkLabelIsAButton();
     void checkLabelTakesKeysAfterAClick();
     void pointsAreAccessibleChildren();
+    void gridIsATable_data();
+    void gridIsATable();
+    void extentsAreScreenPixels_data();
+    void extentsAreScreenPixels();
     void childrenFollowWhatIsPlotted();
     void nothingPlottedNothingPressed_data();
     void nothingPlottedNothingPressed();
@@ -466,13 +470,144 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 10);
     QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2"));
     QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3"));
-    QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70))));
+    const qreal scale = form.Me.widget()->devicePixelRatioF();
+    QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70)) *
+                                             scale));
     QCOMPARE(chart->indexOfChild(chart->child(7)), 7);
     QCOMPARE(chart->child(4)->parent(), chart);
     twoDimensional(form);
     QCOMPARE(chart->childCount(), 100);
     QCOMPARE(chart->child(36)->text(QAccessible::Name), QStringLiteral("минус 70, строка 4, столбец 7"));
-    QVERIFY(chart->child(36)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70))));
+    QVERIFY(chart->child(36)->rect().contains(
+        form.Picture1.widget()->mapToGlobal(chartPixel(form, twoDimX(37), -70)) * scale));
+}
+
+// A grid's points are the cells of a table of its printed lines, for a
+// screen reader's table keys; a single line stays a list, though it answers
+// as a table of one row, since a screen reader keeps what it first asked.
+void KeyboardTest::gridIsATable_data()
+{
+    QTest::addColumn<QList<bool>>("grids");
+    QTest::addColumn<QAccessible::Role>("chartRole");
+    QTest::addColumn<QAccessible::Role>("pointRole");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a line") << QList<bool>{false} << QAccessible::Chart << QAccessible::ListItem << 1;
+    QTest::newRow("a grid") << QList<bool>{true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a grid after a line") << QList<bool>{false, true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a grid after a grid") << QList<bool>{true, true} << QAccessible::Table << QAccessible::Cell << 10;
+    QTest::newRow("a line after a grid") << QList<bool>{true, false} << QAccessible::Chart << QAccessible::ListItem
+                                         << 1;
+}
+
+void KeyboardTest::gridIsATable()
+{
+    QFETCH(QList<bool>, grids);
+    QFETCH(QAccessible::Role, chartRole);
+    QFETCH(QAccessible::Role, pointRole);
+    QFETCH(int, rows);
+    TestForm form;
+    showChart600(form);
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessible::Id held = 0;
+    // The first exercise from the fixture, those after it by the buttons.
+    for (bool grid : std::as_const(grids)) {
+        if (held == 0 && chart->childCount() > 36)
+            held = QAccessible::uniqueId(chart->child(36));
+        if (chart->childCount() == 0)
+            grid ? twoDimensional(form) : oneDimensional(form);
+        else
+            click(grid ? form.Command2 : form.Command1);
+    }
+    // Once the handlers are done, as a screen reader meets them.
+    QCoreApplication::processEvents();
+    QCOMPARE(chart->role(), chartRole);
+    QAccessibleTableInterface *table = chart->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->columnCount(), 10);
+    QCOMPARE(chart->childCount(), 10 * rows);
+    for (int k = 0; k < chart->childCount(); ++k) {
+        QAccessibleInterface *point = chart->child(k);
+        QCOMPARE(point->role(), pointRole);
+        QAccessibleTableCellInterface *cell = point->tableCellInterface();
+        QVERIFY(cell);
+        QCOMPARE(table->cellAt(k / 10, k % 10), point);
+        QCOMPARE(cell->rowIndex(), k / 10);
+        QCOMPARE(cell->columnIndex(), k % 10);
+        QCOMPARE(cell->table(), chart);
+        if (rows > 1)
+            QCOMPARE(point->text(QAccessible::Name).section(", ", 1),
+                     QString("строка %1, столбец %2").arg(k / 10 + 1).arg(k % 10 + 1));
+    }
+    QCOMPARE(table->cellAt(rows, 0), nullptr);
+    // A cell held from a grid shown before is no cell of anything.
+    if (held != 0)
+        QVERIFY(!QAccessible::accessibleInterface(held)->tableCellInterface());
+    // The cell selected is the cursor's, as its state says.
+    const int slot = rows > 1 ? 37 : 7;
+    focusByTab(form);
+    stepTo(form, slot);
+    QCOMPARE(table->selectedCells(), QList<QAccessibleInterface *>{chart->child(slot - 1)});
+    QVERIFY(chart->child(slot - 1)->tableCellInterface()->isSelected());
+    QVERIFY(!chart->child(slot - 2)->tableCellInterface()->isSelected());
+}
+
+// Assistive technology, as the X server, counts the screen's own pixels:
+// Qt's logical ones times the scale. Each edge is within a pixel of the
+// widget's, or the point's box of 9 logical pixels round its dot; the parent
+// finds it at its middle.
+void KeyboardTest::extentsAreScreenPixels_data()
+{
+    QTest::addColumn<QString>("which");
+    for (const char *which : {"the window", "Массив1", "the task", "the chart", "a point"})
+        QTest::newRow(which) << QString::fromUtf8(which);
+}
+
+void KeyboardTest::extentsAreScreenPixels()
+{
+    QFETCH(QString, which);
+    TestForm form;
+    showChart600(form);
+    oneDimensional(form);
+    QCoreApplication::processEvents();
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(form.Picture1.widget());
+    QAccessibleInterface *shown = nullptr;
+    QRectF logical;
+    if (which == "a point") {
+        shown = chart->child(2);
+        logical = QRectF(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70)) - QPointF(4, 4),
+                         QSizeF(9, 9));
+    } else {
+        const QWidget *widget = which == "the window" ? form.Me.widget()
+                                : which == "Массив1"  ? form.Command1.widget()
+                                : which == "the task" ? form.Label1.widget()
+                                                      : form.Picture1.widget();
+        shown = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+        logical = QRectF(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    const qreal scale = form.Me.widget()->devicePixelRatioF();
+    const QRectF expected(logical.topLeft() * scale, logical.size() * scale);
+    const QRect reported = shown->rect();
+    const qreal slack = std::max<qreal>(1, scale);
+    QVERIFY2(std::abs(reported.left() - expected.left()) <= slack &&
+                 std::abs(reported.top() - expected.top()) <= slack &&
+                 std::abs(reported.left() + reported.width() - expected.right()) <= slack &&
+                 std::abs(reported.top() + reported.height() - expected.bottom()) <= slack,
+             qPrintable(QString("%1 at scale %2 reports (%3,%4) %5×%6 for (%7,%8) %9×%10")
+                            .arg(which)
+                            .arg(scale)
+                            .arg(reported.x())
+                            .arg(reported.y())
+                            .arg(reported.width())
+                            .arg(reported.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+    if (which != "the window") {
+        const QPoint middle = expected.center().toPoint();
+        QCOMPARE(shown->parent()->childAt(middle.x(), middle.y()), shown);
+    }
 }
 
 // The children are what the chart shows: none once it is cleared, all again

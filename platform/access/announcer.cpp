@@ -2,8 +2,8 @@
 // Notifications that show with their text: what the screen reader presents wherever the focus is.
 
 #include "platform/access/announcer.h"
+#include "platform/access/screen_pixels.h"
 
-#include <QAccessibleWidget>
 #include <QWidget>
 
 namespace platform {
@@ -43,7 +43,7 @@ void Announcer::say(const QString &text)
 QAccessibleInterface *notificationAccessible(const QString &, QObject *object)
 {
     if (auto *notification = qobject_cast<Notification *>(object))
-        return new QAccessibleWidget(notification, QAccessible::Notification);
+        return new ScreenPixelsWidget(notification, QAccessible::Notification);
     return nullptr;
 }
 

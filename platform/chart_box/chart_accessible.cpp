@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The chart box as a chart whose children are its plotted points, each pressable.
+// The chart box as a chart whose children are its plotted points, each pressable: a grid's a table.
 
 #include "platform/chart_box/chart_accessible.h"
+#include "platform/access/screen_pixels.h"
 #include "platform/chart_box/picture_widget.h"
 
 #include <QAccessibleWidget>
@@ -12,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -19,9 +21,26 @@ namespace platform {
 
 namespace {
 
+// A grid's rows are its printed lines; a single line is a list, not a table,
+// though it answers as a table of one row.
+struct Grid
+{
+    int rows = 0, columns = 0;
+    explicit Grid(const std::vector<ChartPoint> &points)
+    {
+        for (const ChartPoint &point : points) {
+            rows = std::max(rows, point.line + 1);
+            columns = std::max(columns, point.column + 1);
+        }
+    }
+    bool isTable() const { return rows > 1; }
+};
+
 // One point of one set of points shown: once other points are shown it is
 // no longer valid, and never becomes the point now at its index.
-class PointAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class PointAccessible : public QAccessibleInterface,
+                        public QAccessibleActionInterface,
+                        public QAccessibleTableCellInterface
 {
 public:
     PointAccessible(PictureWidget *box, unsigned generation, int index) : box(box), generation(generation), index(index)
@@ -46,7 +65,7 @@ public:
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return isValid() ? box->screenRect(point()) : QRect(); }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override { return inTable() ? QAccessible::Cell : QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State state;
@@ -61,7 +80,11 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        if (type == QAccessible::TableCellInterface && isValid())
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
     }
 
     // As the left and the right mouse button press it.
@@ -89,10 +112,21 @@ public:
         return {};
     }
 
+    // Its printed line and its place in it; selected as it is focused.
+    bool isSelected() const override { return state().selected; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return isValid() ? point().column : -1; }
+    int rowIndex() const override { return isValid() ? point().line : -1; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
     const PictureWidget *chart() const { return box.data(); }
     int pointIndex() const { return index; }
 
 private:
+    bool inTable() const { return isValid() && Grid(box->shownPoints()).isTable(); }
     const ChartPoint &point() const { return box->shownPoints()[size_t(index)]; }
 
     QPointer<PictureWidget> box;
@@ -103,10 +137,10 @@ private:
 // It keeps the children of the points shown for as long as they are shown,
 // so that assistive technology always finds the same objects, and those of
 // a few sets shown before, invalid, for a screen reader that still holds one.
-class ChartAccessible : public QAccessibleWidget
+class ChartAccessible : public ScreenPixelsWidget, public QAccessibleTableInterface
 {
 public:
-    explicit ChartAccessible(PictureWidget *box) : QAccessibleWidget(box, QAccessible::Chart) {}
+    explicit ChartAccessible(PictureWidget *box) : ScreenPixelsWidget(box, QAccessible::Chart) {}
     ~ChartAccessible() override
     {
         for (QAccessible::Id id : std::as_const(children))
@@ -144,6 +178,55 @@ public:
     {
         return box()->hasFocus() ? child(box()->cursor()) : nullptr;
     }
+    // Asked of every event, also within the handler that plots: it leaves
+    // the points to be told of once that handler is done.
+    QAccessible::Role role() const override
+    {
+        return Grid(box()->toldPoints()).isTable() ? QAccessible::Table : QAccessible::Chart;
+    }
+    // A table whatever is shown: assistive technology asks once which
+    // interfaces an object has and keeps the answer.
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return ScreenPixelsWidget::interface_cast(type);
+    }
+
+    // A grid's rows and columns, each point a cell; the one selected is the
+    // cursor's, as its state says. Nothing else is selected or heads a row.
+    int rowCount() const override { return grid().rows; }
+    int columnCount() const override { return grid().columns; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        const auto &points = box()->shownPoints();
+        for (int k = 0; k < int(points.size()); ++k)
+            if (points[size_t(k)].line == row && points[size_t(k)].column == column)
+                return child(k);
+        return nullptr;
+    }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QAccessibleInterface *focused = focusChild();
+        return focused ? QList<QAccessibleInterface *>{focused} : QList<QAccessibleInterface *>{};
+    }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+
     // The children made so far for the points shown now.
     std::vector<QAccessibleInterface *> made() const
     {
@@ -156,6 +239,7 @@ public:
 
 private:
     PictureWidget *box() const { return static_cast<PictureWidget *>(widget()); }
+    Grid grid() const { return Grid(box()->shownPoints()); }
 
     // Once other points are shown, the children made for the last ones retire.
     void renew() const
@@ -224,7 +308,7 @@ QAccessibleInterface *chartAccessible(const QString &, QObject *object)
 
 void installChartAccessible()
 {
-    static const bool installed = (QAccessible::installFactory(chartAccessible),
+    static const bool installed = (installScreenPixelsAccessible(), QAccessible::installFactory(chartAccessible),
                                    passedOn = qInstallMessageHandler(filterMessage), true);
     (void)installed;
 }

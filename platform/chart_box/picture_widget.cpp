@@ -3,6 +3,7 @@
 
 #include "platform/chart_box/picture_widget.h"
 #include "platform/chart_box/chart_accessible.h"
+#include "platform/access/screen_pixels.h"
 #include "platform/chart_box/chart_touch.h"
 
 #include "platform/chart_box/letter_key.h"
@@ -132,7 +133,7 @@ QRect PictureWidget::screenRect(const ChartPoint &point) const
         return {};
     const QPointF pixel = pixelOf(point.x, point.y);
     const QRect around(int(pixel.x()) - 4, int(pixel.y()) - 4, 9, 9);
-    return QRect(mapToGlobal(around.topLeft()), around.size());
+    return toScreenPixels(QRect(mapToGlobal(around.topLeft()), around.size()), window()->windowHandle());
 }
 
 QRect PictureWidget::focusMark() const

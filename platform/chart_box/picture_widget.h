@@ -36,6 +36,9 @@ public:
     // objects. Each other set of points is a new generation.
     const std::vector<ChartPoint> &shownPoints();
     unsigned shownGeneration();
+    // Those points as assistive technology was last told of them, without
+    // telling it of newer ones: for what it asks of any event, such as a role.
+    const std::vector<ChartPoint> &toldPoints() const { return shown; }
     // The logical pixel of a chart point.
     std::function<QPointF(double x, double y)> pixelOf;
     // Has assistive technology say a text.
@@ -54,7 +57,7 @@ public:
     int cursor() const { return plotted.empty() ? 0 : at; }
     // Whether the keyboard's focus is to be seen, as a browser's focus-visible.
     bool focusShown() const { return hasFocus() && keyboardUse; }
-    // The screen rectangle of a point, for assistive technology.
+    // The screen rectangle of a point for assistive technology, in the screen's pixels.
     QRect screenRect(const ChartPoint &point) const;
     // Presses the point with this index as the button would: 1 left, 2 right.
     void pressPoint(int index, std::int16_t button);
