@@ -110,5 +110,5 @@ fi
 hardening-check "${left_out[@]}" "$program"
 [ "$check" = all ] || exit 0
 
-scripts/testbed-check.sh "${VERSION_CODENAME:?this machine's release has no code name}" \
+scripts/testbed-check.sh "${VERSION_CODENAME:?no code name for the release of this machine}" \
     "$package" "$out/minmax-trainer-dbgsym_${version}_$arch.deb"
