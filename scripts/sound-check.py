@@ -110,13 +110,22 @@ class Recorder:
         for stale in (self.raw, self.stamps):
             if os.path.exists(stale):
                 os.remove(stale)
+        # The recorder's own clients send their samples over the socket, not
+        # through shared memory: PulseAudio 16.1 can abort ("Assertion
+        # 'pa_hashmap_remove(import->blocks, ...)' failed") when a client whose
+        # blocks its sink still holds goes away, as the silence does at the end
+        # of each recording. The program's own stream keeps shared memory.
+        config = os.path.join(SESSION, "pulse-recorder.conf")
+        with open(config, "w") as f:
+            f.write("enable-memfd = no\nenable-shm = no\n")
+        env = dict(os.environ, PULSE_CLIENTCONFIG=config)
         self.silence = subprocess.Popen(
             ["pacat", "--playback", "-d", "chart", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
              "--latency-msec=5"], stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, env=env)
         self.parec = subprocess.Popen(
             ["parec", "-d", "chart.monitor", "--raw", "--format=s16le", "--rate=48000", "--channels=2",
-             "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+             "--latency-msec=5"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         self.stamper = subprocess.Popen(["/usr/bin/python3", "-c", STAMPER, self.raw, self.stamps],
                                         stdin=self.parec.stdout)
         self.parec.stdout.close()
@@ -289,7 +298,8 @@ def control(frame, name):
 
 
 def chart(frame):
-    return find(frame, lambda o: o.getRole() == pyatspi.ROLE_CHART)
+    # A grid's chart is a table of its printed lines.
+    return find(frame, lambda o: o.getRole() in (pyatspi.ROLE_CHART, pyatspi.ROLE_TABLE))
 
 
 def values(frame):

@@ -65,8 +65,23 @@ tier_desktop() {
     BUILD=build-test scripts/orca-transcript.sh check
     # The chart's sounds heard through a private PulseAudio server, then
     # through PipeWire, which most pupils' desktops run.
-    BUILD=build-test scripts/sound-check.sh check pulseaudio
-    BUILD=build-test scripts/sound-check.sh check pipewire
+    sound_check pulseaudio
+    sound_check pipewire
+}
+
+# A fault of the sound check's own (exit 3: a server that crashes or ends by
+# itself, as PulseAudio 16.1 now and then does) is given one more run; a
+# fault of the program's fails at once.
+sound_check() {
+    local status=0
+    BUILD=build-test scripts/sound-check.sh check "$1" || status=$?
+    if [ "$status" -eq 3 ]; then
+        echo "The sound check's harness failed on $1 (above), not the program: once more."
+        status=0
+        BUILD=build-test scripts/sound-check.sh check "$1" || status=$?
+        [ "$status" -ne 3 ] || echo "The sound check's harness failed on $1 twice." >&2
+    fi
+    return "$status"
 }
 
 # What the package checks must leave as it was: the machine's packages, once
