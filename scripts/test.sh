@@ -58,8 +58,11 @@ tier_sanitize() {
 }
 
 tier_desktop() {
-    scripts/install-deps.sh
-    [ -x build-test/minmax-trainer ] || build build-test
+    # Google Benchmark builds bench-sound-keys, the key handler's timing that
+    # the sound check runs beside the server; configured again, the build
+    # finds it.
+    scripts/install-deps.sh libbenchmark-dev
+    build build-test
     scripts/install-check.sh build-test
     # What assistive technology sees of the chart, and hears of a press.
     BUILD=build-test scripts/orca-transcript.sh check
