@@ -16,7 +16,7 @@ void Form1::Picture1_MouseDown(Integer Button, Integer, Single X, Single Y)
         judge(X, Y, 100, geometry::twoDimX);
     if (errors >= 4 || correct >= 2 || Button == 2) {
         Label3.setVisible(true);
-        Picture1.hear(sound::Earcon::end);
+        Picture1.judged(Verdict::score);
         Label2.setCaption("Правильных ответов " + numberText(correct) + ".  Ошибок " + numberText(errors)
                               + "    Нажмите надпись 'Проверка'",
                           "Правильных ответов" + numberText(correct) + ". Ошибок" + numberText(errors)
@@ -30,7 +30,7 @@ void Form1::judge(Single X, Single Y, int last, double (*slotX)(double))
     const bool onMin = onPointOf(vmin, X, Y, last, slotX), onMax = onPointOf(vmax, X, Y, last, slotX);
     if (onMin || onMax) {
         Picture1.PSet(X, Y, Red);
-        Picture1.hear(sound::Earcon::right);
+        Picture1.judged(Verdict::right);
         Label2.setCaption("Верно");
         // An extreme found again is still a right answer, but no second one:
         // only the other extreme can bring the count on. Where both are the
@@ -48,7 +48,7 @@ void Form1::judge(Single X, Single Y, int last, double (*slotX)(double))
         Graf();
         Picture1.setDrawWidth(6);
         Picture1.PSet(X, Y, Blue);
-        Picture1.hear(sound::Earcon::wrong);
+        Picture1.judged(Verdict::wrong);
         Label2.setCaption("Ошибка");
         // A two-dimensional series never closes; the count stops at the top of its 16 bits.
         if (errors < std::numeric_limits<Integer>::max())

@@ -16,6 +16,7 @@ from the keyboard only, with xdotool.
                     "Массив1", the ten points read, then the minimum and
                     the maximum stepped to and pressed
 """
+import os
 import re
 import subprocess
 import sys
@@ -76,8 +77,8 @@ def points(frame):
     """The chart's points: (name, value, extents in screen coordinates)."""
     found = []
     for child in chart(frame):
-        # The value comes first, before a comma.
-        sign, digits = re.match(r"(минус )?(\d+),", child.name).groups()
+        # The value comes first, before a comma or alone.
+        sign, digits = re.match(r"(минус )?(\d+)(,|$)", child.name).groups()[:2]
         value = -int(digits) if sign else int(digits)
         found.append((child.name, value, child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
     return found
@@ -451,19 +452,25 @@ def series():
 
 
 def exercise():
+    """As many one-dimensional exercises as $EXERCISES says (5 unless given),
+    each made from the chart and played by the keys alone: read the points
+    from the first to the last, then go to the minimum and the maximum,
+    nearer first, and press each."""
     frame = window()
-    key("Tab", "Return")  # Массив1
-    key("shift+Tab")  # back to the chart, on the first point
-    key(*["Right"] * 9)
-    found = [value for _, value, _ in points(frame)]
-    here = 9
-    for target in (found.index(min(found)), found.index(max(found))):
-        while here != target:
-            key("Right" if target > here else "Left")
-            here += 1 if target > here else -1
-        key("space")
-    print("exercise: %s, minimum at point %d, maximum at point %d" % (
-        found, found.index(min(found)) + 1, found.index(max(found)) + 1), file=sys.stderr)
+    for _ in range(int(os.environ.get("EXERCISES", "5"))):
+        key("Tab", "Return")  # Массив1
+        key("shift+Tab")  # back to the chart, on the first point
+        key(*["Right"] * 9)
+        found = [value for _, value, _ in points(frame)]
+        here = 9
+        targets = sorted((found.index(min(found)), found.index(max(found))), key=lambda t: abs(t - here))
+        for target in targets:
+            while here != target:
+                key("Right" if target > here else "Left")
+                here += 1 if target > here else -1
+            key("space")
+        print("exercise: %s, minimum at point %d, maximum at point %d" % (
+            found, found.index(min(found)) + 1, found.index(max(found)) + 1), file=sys.stderr)
 
 
 def held():

@@ -5,10 +5,11 @@
 # keyboard-only series (scripts/atspi.py series) and prints what Orca said,
 # from its debug log, then what its speech server handed on to be spoken,
 # each text with the phonemes that espeak-ng's Russian voice makes of it.
-# With "exercise", it plays one one-dimensional exercise by the keys alone
-# and adds how long all that the speech server handed on lasts when
-# espeak-ng's Russian voice says it at 175 words a minute, with and without
-# the keys that Orca echoes. With "held", Orca is started again once the
+# With "exercise", it plays one-dimensional exercises by the keys alone
+# ($EXERCISES of them, 5 unless given) and adds how long all that the speech
+# server handed on lasts when espeak-ng's Russian voice says it at 175 words
+# a minute, with and without the keys that Orca echoes, and each exercise's
+# share with their median. With "held", Orca is started again once the
 # program runs, and Space is held on a point, then pressed twice quickly.
 # With "click", the seventh point is clicked with the mouse, then Right pressed.
 # With "check" instead, it runs the AT-SPI check without Orca, once at each
@@ -158,5 +159,14 @@ if [ "$mode" != check ]; then
         echo
         printf 'Speech time at espeak-ng -v ru -s 175: %s s in all, %s s without the keys echoed\n' \
             "$(seconds <"$session/spoken.txt")" "$(grep -v -i -E "$keys" "$session/spoken.txt" | seconds)"
+        # Each exercise from the pupil's Tab to "Массив1" to its score line,
+        # without the keys echoed; what came before is the program's start.
+        grep -v -i -E "$keys" "$session/spoken.txt" | awk -v dir="$session" '
+            /^Массив1 / { n++ } { print > (dir "/part" n ".txt") }'
+        printf 'Start, until the first Tab to Массив1: %s s\n' "$(seconds <"$session/part.txt")"
+        times=()
+        for part in "$session"/part[0-9]*.txt; do times+=("$(seconds <"$part")"); done
+        printf 'Each exercise: %s s; median %s s\n' "${times[*]}" \
+            "$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')"
     fi
 fi

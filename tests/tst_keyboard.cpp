@@ -468,8 +468,8 @@ void KeyboardTest::pointsAreAccessibleChildren()
     QCOMPARE(chart->childCount(), 0);
     oneDimensional(form);
     QCOMPARE(chart->childCount(), 10);
-    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80, точка 2"));
-    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70, точка 3"));
+    QCOMPARE(chart->child(1)->text(QAccessible::Name), QStringLiteral("минус 80"));
+    QCOMPARE(chart->child(2)->text(QAccessible::Name), QStringLiteral("70"));
     const qreal scale = form.Me.widget()->devicePixelRatioF();
     QVERIFY(chart->child(2)->rect().contains(form.Picture1.widget()->mapToGlobal(chartPixel(form, oneDimX(3), 70)) *
                                              scale));
@@ -1050,7 +1050,7 @@ void KeyboardTest::closingWithTheChartFocused()
     platform::Window window("Form1", 0, 0, 9000, 9000);
     auto box = std::make_unique<platform::PictureBox>(window, platform::Design{"", 0, 0, 6000, 6000});
     box->Scale(-100, 100, 100, -100);
-    box->setPoints({{0, 0, "Точка 1 из 1: 0"}});
+    box->setPoints({{0, 0}});
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(window.widget()));
     QWidget *chart = box->widget();

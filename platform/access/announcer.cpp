@@ -4,6 +4,7 @@
 #include "platform/access/announcer.h"
 #include "platform/access/screen_pixels.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 namespace platform {
@@ -34,9 +35,11 @@ Announcer::Announcer(QWidget *window)
         notification = new Notification(window);
 }
 
-void Announcer::say(const QString &text)
+void Announcer::say(const std::string &text)
 {
-    notifications[next]->say(text);
+    if (text.empty() || !QAccessible::isActive())
+        return;
+    notifications[next]->say(QString::fromStdString(text));
     next = (next + 1) % int(std::size(notifications));
 }
 

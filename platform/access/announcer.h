@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 class QAccessibleInterface;
 class QObject;
 class QWidget;
@@ -20,7 +22,8 @@ class Announcer
 {
 public:
     explicit Announcer(QWidget *window);
-    void say(const QString &text);
+    // Nothing, unless assistive technology is running.
+    void say(const std::string &text);
 
 private:
     Notification *notifications[4];

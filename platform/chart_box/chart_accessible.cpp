@@ -61,7 +61,7 @@ public:
     {
         if (kind != QAccessible::Name || !isValid())
             return {};
-        return QString::fromStdString(point().name);
+        return QString::fromStdString(spokenName(point(), inTable()));
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return isValid() ? box->screenRect(point()) : QRect(); }
@@ -97,9 +97,9 @@ public:
         if (!isValid())
             return;
         if (action == pressAction())
-            box->pressPoint(index, 1);
+            box->pressPoint(index, 1, PressFrom::assistive);
         else if (action == showMenuAction())
-            box->pressPoint(index, 2);
+            box->pressPoint(index, 2, PressFrom::assistive);
     }
     QStringList keyBindingsForAction(const QString &action) const override
     {

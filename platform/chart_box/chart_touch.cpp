@@ -70,7 +70,7 @@ void ChartTouch::tablet(QTabletEvent *event)
             if (down == Contact::pen)
                 end();
             at = event->position();
-            press(event->button() & (barrel | Qt::LeftButton) ? 2 : 8);
+            press(event->button() & (barrel | Qt::LeftButton) ? 2 : 8, Contact::pen);
         }
         break;
     case QEvent::TabletMove:
@@ -106,22 +106,25 @@ void ChartTouch::lift(QPointF place)
 {
     at = place;
     const bool inside = QRectF(QPointF(), box->size()).contains(at);
+    const Contact by = down;
     end();
     if (inside)
-        press(1);
+        press(1, by);
 }
 
 void ChartTouch::hold()
 {
     if (down == Contact::none || !still)
         return;
+    const Contact by = down;
     end();
-    press(2);
+    press(2, by);
 }
 
-void ChartTouch::press(std::int16_t button)
+void ChartTouch::press(std::int16_t button, Contact by)
 {
-    box->pointerPress(button, QGuiApplication::keyboardModifiers(), at);
+    box->pointerPress(button, QGuiApplication::keyboardModifiers(), at,
+                      by == Contact::pen ? PressFrom::pen : PressFrom::touch);
 }
 
 void ChartTouch::end()

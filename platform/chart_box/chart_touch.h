@@ -36,7 +36,7 @@ private:
     void move(QPointF at);
     void lift(QPointF at);
     void hold();
-    void press(std::int16_t button);
+    void press(std::int16_t button, Contact by);
     void end();
 
     PictureWidget *box;

@@ -53,11 +53,11 @@ bool samePoints(const std::vector<ChartPoint> &a, const std::vector<ChartPoint> 
 {
     return samePlaces(a, b)
            && std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                         [](const ChartPoint &p, const ChartPoint &q) { return p.name == q.name; });
+                         [](const ChartPoint &p, const ChartPoint &q) { return p.line == q.line && p.column == q.column; });
 }
 } // namespace
 
-PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent)
+PictureWidget::PictureWidget(QWidget *parent) : Canvas(Qt::white, WholeWidget, parent), announcer(window())
 {
     // A chart box never goes without its points' accessible objects: the
     // focus it tells of is one of them.
@@ -129,20 +129,17 @@ void PictureWidget::resizeEvent(QResizeEvent *event)
 
 QRect PictureWidget::screenRect(const ChartPoint &point) const
 {
-    if (!pixelOf)
-        return {};
-    const QPointF pixel = pixelOf(point.x, point.y);
+    const QPointF pixel = toPixel(point.x, point.y);
     const QRect around(int(pixel.x()) - 4, int(pixel.y()) - 4, 9, 9);
     return toScreenPixels(QRect(mapToGlobal(around.topLeft()), around.size()), window()->windowHandle());
 }
 
 QRect PictureWidget::focusMark() const
 {
-    // Also once the window is closing and nothing more knows where a point is.
-    if (plotted.empty() || !pixelOf)
+    if (plotted.empty())
         return rect();
     const ChartPoint &point = plotted[size_t(at)];
-    const QPoint centre = pixelOf(point.x, point.y).toPoint();
+    const QPoint centre = toPixel(point.x, point.y).toPoint();
     return QRect(centre - QPoint(10, 10), QSize(21, 21));
 }
 
@@ -164,10 +161,10 @@ void PictureWidget::mousePressEvent(QMouseEvent *event)
                  : event->button() == Qt::RightButton ? 2
                  : event->button() == Qt::MiddleButton ? 4
                                                        : 8,
-                 event->modifiers(), event->position());
+                 event->modifiers(), event->position(), PressFrom::mouse);
 }
 
-void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at)
+void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at, PressFrom from)
 {
     showFocusMark(false);
     // The keys and the screen reader go on from the point pressed, silently.
@@ -175,7 +172,7 @@ void PictureWidget::pointerPress(std::int16_t button, Qt::KeyboardModifiers keys
         moveTo(index);
     const std::int16_t shift = std::int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0)
                                             | (keys & Qt::AltModifier ? 4 : 0));
-    emit pressed(button, shift, at);
+    press(from, [&] { emit pressed(button, shift, at); });
 }
 
 // The keys that work on the points; where there are none, they say so.
@@ -210,8 +207,8 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
     const bool repeat = isRepeat(*event);
     if (plotted.empty() && pointKey(*event)) {
         // Once for a held key.
-        if (!repeat && announce)
-            announce("На графике нет точек");
+        if (!repeat)
+            announcer.say("На графике нет точек");
         sound.stop();
         return;
     }
@@ -224,8 +221,8 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
         return;
     switch (event->key()) {
     case Qt::Key_F1:
-        if (!repeat && announce)
-            announce(keysHelp);
+        if (!repeat)
+            announcer.say(keysHelp);
         break;
     case Qt::Key_Left: step(at - 1); break;
     case Qt::Key_Right: step(at + 1); break;
@@ -239,11 +236,11 @@ void PictureWidget::keyPressEvent(QKeyEvent *event)
         pressCursor();
         break;
     case Qt::Key_Menu:
-        pressPoint(at, 2);
+        pressPoint(at, 2, PressFrom::keys);
         break;
     case Qt::Key_F10:
         if (event->modifiers() == Qt::ShiftModifier) {
-            pressPoint(at, 2);
+            pressPoint(at, 2, PressFrom::keys);
             break;
         }
         [[fallthrough]];
@@ -263,8 +260,7 @@ bool PictureWidget::soundKey(char letter, Qt::KeyboardModifiers modifiers)
         playSeries(shifted);
     else if (letter == 'M' && plain) {
         const bool on = sound.toggle();
-        if (announce)
-            announce(on ? "Звук включён" : "Звук выключен");
+        announcer.say(on ? "Звук включён" : "Звук выключен");
     } else if (letter == 'R' && plain)
         remember();
     else if (letter == 'C' && plain)
@@ -304,13 +300,11 @@ void PictureWidget::step(int index)
 // the point if that is larger; -1 for none.
 int PictureWidget::pointAt(QPointF pixel) const
 {
-    if (!pixelOf)
-        return -1;
     int found = -1;
     double nearest = 0;
     for (int k = 0; k < int(plotted.size()); ++k) {
         const ChartPoint &point = plotted[size_t(k)];
-        const QPointF centre = pixelOf(point.x, point.y), corner = pixelOf(point.x + 1, point.y + 1);
+        const QPointF centre = toPixel(point.x, point.y), corner = toPixel(point.x + 1, point.y + 1);
         const double across = std::max(std::abs(corner.x() - centre.x()), dotReach),
                      down = std::max(std::abs(corner.y() - centre.y()), dotReach);
         const QPointF off = pixel - centre;
@@ -351,7 +345,7 @@ void PictureWidget::playSeries(bool column)
 void PictureWidget::pressCursor()
 {
     if (!plotted.empty())
-        pressPoint(at, 1);
+        pressPoint(at, 1, PressFrom::keys);
 }
 
 void PictureWidget::remember()
@@ -359,8 +353,7 @@ void PictureWidget::remember()
     if (plotted.empty())
         return;
     remembered = at;
-    if (announce)
-        announce("Запомнена " + plotted[size_t(at)].where);
+    announcer.say("Запомнена " + spokenPlace(plotted[size_t(at)], inGrid(plotted)));
 }
 
 void PictureWidget::compare()
@@ -373,22 +366,50 @@ void PictureWidget::compare()
         sound.point(place(at));
 }
 
-void PictureWidget::hear(sound::Earcon verdict)
+void PictureWidget::judged(Verdict verdict)
 {
     if (pressing)
-        sound.earcon(verdict, verdicts++ > 0);
+        verdicts.push_back(verdict);
 }
 
 // A right press asks for the score, not about a point: where nothing is
 // plotted it presses at the origin.
-void PictureWidget::pressPoint(int index, std::int16_t button)
+void PictureWidget::pressPoint(int index, std::int16_t button, PressFrom from)
 {
-    const QScopedValueRollback inPress(pressing, true);
-    verdicts = 0;
     if (index >= 0 && index < int(plotted.size()))
-        emit pressedAt(button, plotted[size_t(index)].x, plotted[size_t(index)].y);
+        press(from, [&] { emit pressedAt(button, plotted[size_t(index)].x, plotted[size_t(index)].y); });
     else if (button == 2)
-        emit pressedAt(button, 0, 0);
+        press(from, [&] { emit pressedAt(button, 0, 0); });
+}
+
+template <typename Handle>
+void PictureWidget::press(PressFrom from, Handle handle)
+{
+    verdicts.clear();
+    {
+        const QScopedValueRollback inPress(pressing, true);
+        handle();
+    }
+    answer(from, verdicts);
+}
+
+// The one place that decides what a press's verdicts sound like. The keys
+// and assistive technology hear each, one after another, as soon as the
+// press is judged and so before the screen reader can say the caption that
+// it brought; the mouse, touch and the pen hear nothing, as the pupil sees
+// the verdict where they pressed.
+void PictureWidget::answer(PressFrom from, const std::vector<Verdict> &judged)
+{
+    if (from != PressFrom::keys && from != PressFrom::assistive)
+        return;
+    bool after = false;
+    for (const Verdict verdict : judged) {
+        sound.earcon(verdict == Verdict::right   ? sound::Earcon::right
+                     : verdict == Verdict::wrong ? sound::Earcon::wrong
+                                                 : sound::Earcon::end,
+                     after);
+        after = true;
+    }
 }
 
 // Only the focus mark changes: Qt's own handlers would repaint the whole chart.
@@ -423,14 +444,14 @@ void PictureWidget::tellFocus()
 void PictureWidget::paintEvent(QPaintEvent *event)
 {
     Canvas::paintEvent(event);
-    if (!focusShown() || !pixelOf || !event->rect().intersects(focusMark()))
+    if (!focusShown() || !event->rect().intersects(focusMark()))
         return;
     QPainter painter(this);
     if (plotted.empty()) {
         drawFrame(painter, rect());
         return;
     }
-    const QPointF pixel = pixelOf(plotted[size_t(at)].x, plotted[size_t(at)].y);
+    const QPointF pixel = toPixel(plotted[size_t(at)].x, plotted[size_t(at)].y);
     drawRing(painter, QPointF(std::floor(pixel.x()) + 0.5, std::floor(pixel.y()) + 0.5));
 }
 

@@ -3,12 +3,13 @@
 
 // The chart box's widget: a kept drawing that a pupil can also work from the keyboard.
 
+#include "platform/access/announcer.h"
 #include "platform/drawing/canvas.h"
 #include "platform/chart_box/chart_point.h"
+#include "platform/chart_box/press.h"
 #include "platform/sound/sound_output.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +40,6 @@ public:
     // Those points as assistive technology was last told of them, without
     // telling it of newer ones: for what it asks of any event, such as a role.
     const std::vector<ChartPoint> &toldPoints() const { return shown; }
-    // The logical pixel of a chart point.
-    std::function<QPointF(double x, double y)> pixelOf;
-    // Has assistive technology say a text.
-    std::function<void(const std::string &text)> announce;
     // What assistive technology is told of the chart while it has points,
     // and while it has none: then, how to get some.
     void describe(const QString &withPoints, const QString &withoutPoints);
@@ -60,13 +57,11 @@ public:
     // The screen rectangle of a point for assistive technology, in the screen's pixels.
     QRect screenRect(const ChartPoint &point) const;
     // Presses the point with this index as the button would: 1 left, 2 right.
-    void pressPoint(int index, std::int16_t button);
-    // Sounds the verdict on the press being handled, if it came from the
-    // keys or assistive technology; a second one in the same press follows
-    // the first. The mouse hears nothing.
-    void hear(sound::Earcon verdict);
+    void pressPoint(int index, std::int16_t button, PressFrom from);
     // Presses at a logical pixel as the mouse does, with the keys held then.
-    void pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at);
+    void pointerPress(std::int16_t button, Qt::KeyboardModifiers keys, QPointF at, PressFrom from);
+    // What the judging made of the press being handled, in order.
+    void judged(Verdict verdict);
 
 signals:
     // Button 1 left, 2 right, 4 middle, 8 any other; the position in logical pixels.
@@ -121,11 +116,16 @@ private:
     bool toTell = false;
     bool keyboardUse = false;
     ChartSound sound;
+    Announcer announcer;
     // The point R remembered, until other points come.
     std::optional<int> remembered;
-    // While a press from the keys is being handled, and how many verdicts it sounded.
+    // Handles a press from somewhere, then answers its verdicts.
+    template <typename Handle>
+    void press(PressFrom from, Handle handle);
+    void answer(PressFrom from, const std::vector<Verdict> &judged);
+    // While a press is being handled, and what was judged of it.
     bool pressing = false;
-    int verdicts = 0;
+    std::vector<Verdict> verdicts;
 };
 
 } // namespace platform

@@ -49,9 +49,7 @@ void Window::describe(const char *name) { form->setAccessibleName(QString::fromU
 
 void Window::announce(const std::string &text)
 {
-    // Nobody listens unless assistive technology is running.
-    if (!text.empty() && QAccessible::isActive())
-        announcer->say(QString::fromStdString(text));
+    announcer->say(text);
 }
 
 Control::Control(QWidget *widget, const Design &design)
@@ -197,22 +195,15 @@ Image::Image(Window &window, const Design &design, const char *picture)
 
 PictureBox::PictureBox(Window &window, const Design &design) : PictureBox(new PictureWidget(window.widget()), design)
 {
-    box->announce = [&window](const std::string &text) { window.announce(text); };
 }
 
 PictureBox::PictureBox(PictureWidget *widget, const Design &design) : Control(widget, design), Surface(widget), box(widget)
 {
     box->setFocusPolicy(Qt::StrongFocus);
-    box->pixelOf = [this](double x, double y) {
-        const Point pixel = toPixel(x, y);
-        return QPointF(pixel.x, pixel.y);
-    };
 }
 
 PictureBox::~PictureBox()
 {
-    box->pixelOf = nullptr;
-    box->announce = nullptr;
     QObject::disconnect(box, &PictureWidget::pressed, nullptr, nullptr);
     QObject::disconnect(box, &PictureWidget::pressedAt, nullptr, nullptr);
 }
@@ -233,9 +224,9 @@ void PictureBox::setPoints(std::vector<ChartPoint> points)
     box->setPoints(std::move(points));
 }
 
-void PictureBox::hear(sound::Earcon verdict)
+void PictureBox::judged(Verdict verdict)
 {
-    box->hear(verdict);
+    box->judged(verdict);
 }
 
 void PictureBox::describe(const char *name, const char *withPoints, const char *withoutPoints)

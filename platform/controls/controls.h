@@ -4,8 +4,8 @@
 // The window and its controls as the handlers use them, measured in twips.
 
 #include "platform/chart_box/chart_point.h"
+#include "platform/chart_box/press.h"
 #include "platform/drawing/surface.h"
-#include "sound/tone.h"
 
 #include <cstdint>
 #include <functional>
@@ -150,9 +150,9 @@ public:
     void onMouseDown(MouseHandler handler);
     // The points just plotted, which the keyboard cursor steps through.
     void setPoints(std::vector<ChartPoint> points);
-    // The verdict on a press, heard before it is said when the press came from
-    // the keys or assistive technology; never for the mouse.
-    void hear(sound::Earcon verdict);
+    // What the judging made of the press it handles: the chart decides from
+    // where the press came what the pupil hears of it.
+    void judged(Verdict verdict);
     // Clears the plotted points too.
     void Cls();
     // For assistive technology: its name, and what it is told of the chart

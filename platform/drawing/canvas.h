@@ -4,6 +4,7 @@
 // A widget that keeps its drawing and only copies it to the screen.
 
 #include "platform/drawing/tiles.h"
+#include "platform/drawing/user_scale.h"
 
 #include <QCache>
 #include <QFont>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace platform {
-
-constexpr double twipsPerPixel = 15;
 
 // A widget that keeps what is drawn on it and only copies that to the
 // screen, so exposes never lose a drawing.
@@ -61,6 +60,12 @@ public:
     const QFont &printFont() const { return textFont; }
     void setFontSize(double points);
     void setFontBold(bool bold);
+
+    // Where user units fall on the widget at its present size, in logical pixels, and back.
+    const UserScale &userScale() const { return scale; }
+    void setUserScale(const UserScale &userScale) { scale = userScale; }
+    QPointF toPixel(double x, double y) const { return scale.toPixel(x, y, size()); }
+    QPointF toUser(QPointF pixel) const { return scale.toUser(pixel, size()); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -136,6 +141,7 @@ private:
 
     const QColor background;
     const Extent extent;
+    UserScale scale;
     Tiles tiles;
     QSize fitted; // the logical size the tiles were laid out for
     qreal fittedRatio = 0;

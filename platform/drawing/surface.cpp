@@ -24,31 +24,21 @@ QPointF pixelCentre(double x, double y)
 }
 } // namespace
 
-// A surface of no width or height (a chart box in a window too narrow for
-// it) maps as one of a single pixel, so that every position stays a number.
 Surface::Point Surface::toPixel(double x, double y) const
 {
-    if (!userScale)
-        return {x / twipsPerPixel, y / twipsPerPixel};
-    const int width = std::max(canvas->width(), 1), height = std::max(canvas->height(), 1);
-    return {(x - scaleLeft) * width / scaleWidth, (y - scaleTop) * height / scaleHeight};
+    const QPointF pixel = canvas->toPixel(x, y);
+    return {pixel.x(), pixel.y()};
 }
 
 Surface::Point Surface::toUser(Point pixel) const
 {
-    if (!userScale)
-        return {pixel.x * twipsPerPixel, pixel.y * twipsPerPixel};
-    const int width = std::max(canvas->width(), 1), height = std::max(canvas->height(), 1);
-    return {scaleLeft + pixel.x * scaleWidth / width, scaleTop + pixel.y * scaleHeight / height};
+    const QPointF user = canvas->toUser({pixel.x, pixel.y});
+    return {user.x(), user.y()};
 }
 
 void Surface::Scale(double x1, double y1, double x2, double y2)
 {
-    userScale = true;
-    scaleLeft = x1;
-    scaleTop = y1;
-    scaleWidth = x2 - x1;
-    scaleHeight = y2 - y1;
+    canvas->setUserScale({true, x1, y1, x2 - x1, y2 - y1});
 }
 
 void Surface::Cls()
@@ -98,15 +88,16 @@ void Surface::Print(std::initializer_list<PrintItem> items, LineEnd end)
     }
     if (end == NewLine) {
         const Point at = toPixel(printX, printY);
-        printX = userScale ? scaleLeft : 0;
+        printX = canvas->userScale().set ? canvas->userScale().left : 0;
         printY = toUser({at.x, at.y + canvas->shape(QString()).height}).y;
     }
 }
 
 std::string Surface::reuseKey() const
 {
-    const double settings[] = {double(penWidth), double(textColor), double(userScale), scaleLeft, scaleTop,
-                               scaleWidth, scaleHeight};
+    const UserScale &scale = canvas->userScale();
+    const double settings[] = {double(penWidth), double(textColor), double(scale.set), scale.left, scale.top,
+                               scale.width, scale.height};
     return std::string(reinterpret_cast<const char *>(settings), sizeof settings);
 }
 

@@ -83,10 +83,8 @@ private:
     void endReuse();
     std::string reuseKey() const;
 
+    // It keeps the user scale too, so that it can place the points itself.
     Canvas *canvas;
-    // Twips until a user scale is set; a user scale stretches with the surface.
-    bool userScale = false;
-    double scaleLeft = 0, scaleTop = 0, scaleWidth = 1, scaleHeight = 1;
     double printX = 0, printY = 0;
     int penWidth = 1;
     Color textColor = Black;
