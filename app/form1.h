@@ -10,8 +10,10 @@
 class Form1 : public ExerciseState
 {
 public:
+    // app/form1.cpp
     Form1();
-    void show() { Me.show(); }
+    void Form_Load();
+    void Form_Resize();
 
     // Controls in the order the window creates them.
     platform::Window Me{"Form1", 2280, 1980, 14820, 8745};
@@ -33,18 +35,6 @@ public:
     // Its random draws; a test fixes them.
     platform::Random random;
 
-    void Form_Load();
-    void Form_Resize();
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Check1_Click();
-    void Label3_Click();
-    void Picture1_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
-
     static constexpr const char *oneDimTask = "Локализация одномерного массива.  Укажите min и max мышкой";
     static constexpr const char *twoDimTask = "Локализация двумерного массива.  Укажите min и max мышкой";
     static constexpr const char *noExercise = "Создайте какой-нибудь массив";
@@ -54,28 +44,63 @@ public:
     static constexpr const char *twoDimTaskSaid = "Двумерный массив 10 на 10. Найдите на графике минимум и максимум";
     static constexpr const char *noExerciseSaid = "Создайте какой нибудь массив";
 
-    std::vector<platform::ChartPoint> chartPoints() const;
-
-    void Оси();
-    void Graf();
-    void sort1();
-    void sort2();
+    // exercise/creation.cpp
+    void Command1_Click();
+    void Command2_Click();
     void мин();
     void макс();
-
 private:
-    float Rnd() { return random.Rnd(); }
-    void Randomize() { random.Randomize(); }
     void beginExercise();
     void showExercise(const char *task, const char *said);
-    void plotSlots(int last, double (*slotX)(double));
-    void flatten();
     void searchMin();
     void searchMax();
     void findMin(int last);
     void findMax(int last);
+
+public:
+    // exercise/judging.cpp
+    void Picture1_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
+private:
     void judge(Single X, Single Y, int last, double (*slotX)(double));
     bool onPointOf(Number value, Single X, Single Y, int last, double (*slotX)(double)) const;
+
+public:
+    // exercise/reveal.cpp
+    void Label3_Click();
+    void Command5_Click();
+    void Command6_Click();
+private:
     void printResult(const char *text, const char *said, Number value);
+
+public:
+    // app/chart_commands.cpp
+    void Check1_Click();
+    void Command4_Click();
+    void Command3_Click();
+
+    // chart/axes.cpp
+    void Оси();
+
+    // chart/plot.cpp
+    void Graf();
+private:
+    void plotSlots(int last, double (*slotX)(double));
+    void flatten();
+
+public:
+    // chart/marker.cpp
+    void sort1();
+    void sort2();
+private:
     void markExtreme(Number x);
+
+public:
+    // chart/points.cpp
+    std::vector<platform::ChartPoint> chartPoints() const;
+
+    // Defined here
+    void show() { Me.show(); }
+private:
+    float Rnd() { return random.Rnd(); }
+    void Randomize() { random.Randomize(); }
 };

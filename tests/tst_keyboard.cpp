@@ -133,6 +133,8 @@ private slots:
     void childrenFollowWhatIsPlotted();
     void nothingPlottedNothingPressed_data();
     void nothingPlottedNothingPressed();
+    void heldKeyWithoutPointsSaysItOnce_data();
+    void heldKeyWithoutPointsSaysItOnce();
     void heldKeyPressesOnce_data();
     void heldKeyPressesOnce();
     void cursorStaysOnTheSamePoints_data();
@@ -706,6 +708,31 @@ void KeyboardTest::nothingPlottedNothingPressed()
         QCOMPARE(form.Label2.caption(), caption);
         QVERIFY(!form.Label3.isVisible());
     }
+}
+
+void KeyboardTest::heldKeyWithoutPointsSaysItOnce_data()
+{
+    QTest::addColumn<Qt::Key>("press");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Right") << Qt::Key_Right;
+}
+
+// Held where nothing is plotted, a key says so once: its repeats are no news.
+void KeyboardTest::heldKeyWithoutPointsSaysItOnce()
+{
+    QFETCH(Qt::Key, press);
+    TestForm form;
+    showChart600(form);
+    QWidget *box = form.Picture1.widget();
+    box->setFocus(Qt::TabFocusReason);
+    told.clear();
+    for (bool repeat : {false, true, true, true}) {
+        QKeyEvent held(QEvent::KeyPress, press, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(box, &held);
+    }
+    QKeyEvent released(QEvent::KeyRelease, press, Qt::NoModifier);
+    QApplication::sendEvent(box, &released);
+    QCOMPARE(announced(), QStringList{"На графике нет точек"});
 }
 
 void KeyboardTest::heldKeyPressesOnce_data()
