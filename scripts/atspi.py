@@ -502,5 +502,15 @@ def click():
     key("Right")
 
 
+def place():
+    """The third point, then the screen reader's own "where am I" (the
+    keypad's Enter): it gives the place in the row that the name leaves out."""
+    window()
+    key("Tab", "Return")  # Массив1
+    key("shift+Tab")  # back to the chart, on the first point
+    key("Right", "Right")
+    key("KP_Enter")
+
+
 if __name__ == "__main__":
-    {"check": check, "series": series, "exercise": exercise, "held": held, "click": click}[sys.argv[1] if len(sys.argv) > 1 else "check"]()
+    {"check": check, "series": series, "exercise": exercise, "held": held, "click": click, "place": place}[sys.argv[1] if len(sys.argv) > 1 else "check"]()

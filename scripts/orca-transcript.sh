@@ -12,6 +12,7 @@
 # share with their median. With "held", Orca is started again once the
 # program runs, and Space is held on a point, then pressed twice quickly.
 # With "click", the seventh point is clicked with the mouse, then Right pressed.
+# With "place", the third point is asked where it is (Orca's "where am I").
 # With "check" instead, it runs the AT-SPI check without Orca, once at each
 # scale of $SCALES (QT_SCALE_FACTOR; "1 2" unless given), on a screen that
 # holds the window at 2.
