@@ -9,7 +9,8 @@
 # and adds how long all that the speech server handed on lasts when
 # espeak-ng's Russian voice says it at 175 words a minute, with and without
 # the keys that Orca echoes. With "held", Orca is started again once the
-# program runs, and Space is held on a point, then pressed twice quickly.
+# program runs, and Space is held on Массив1, then pressed twice quickly,
+# and the same on a point.
 # With "click", the seventh point is clicked with the mouse, then Right pressed.
 # With "check" instead, it runs the AT-SPI check without Orca, once at each
 # scale of $SCALES (QT_SCALE_FACTOR; "1 2" unless given), on a screen that
