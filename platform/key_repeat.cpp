@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -43,15 +44,22 @@ public:
         if (kind == xKeyRelease) {
             key.releasedAt = event->time;
             key.released = true;
+            remember(key.releases, {event->time, false});
+            // The last until the press at its time comes with it, if one does.
+            ++key.lastReleases;
             return false;
         }
         const bool repeat = key.released && key.releasedAt == event->time;
         key.released = false;
-        key.presses.push_back({event->time, repeat});
-        if (key.presses.size() > 64)
-            key.presses.pop_front();
-        if (!repeat)
+        remember(key.presses, {event->time, repeat});
+        if (repeat) {
+            key.releases.back().repeat = true;
+            --key.lastReleases;
+            // One taken as the last before this press came was its repeat.
+            key.takenReleases = std::min(key.takenReleases, key.lastReleases);
+        } else {
             ++key.newPresses;
+        }
         return false;
     }
 
@@ -61,32 +69,26 @@ public:
         if (code == 0 || code >= keys.size() || !keys[code].seen)
             return event.isAutoRepeat();
         Key &key = keys[code];
-        // Qt's own events carry the server time: that press, exactly.
-        if (event.timestamp() != 0)
-            for (const Press &press : key.presses)
-                if (press.time == event.timestamp()) {
-                    if (!press.repeat && key.taken < key.newPresses)
-                        ++key.taken;
-                    return press.repeat;
-                }
-        // Those handed back without it come in order: a new press for each
-        // one the server sent, however late, and a repeat for the rest.
-        if (key.taken < key.newPresses) {
-            ++key.taken;
-            return false;
-        }
-        return true;
+        const bool press = event.type() == QEvent::KeyPress;
+        // Qt flags a release only once it has seen the press behind it.
+        if (!press && event.isAutoRepeat())
+            return true;
+        return press ? take(key.presses, key.newPresses, key.takenPresses, event)
+                     : take(key.releases, key.lastReleases, key.takenReleases, event);
     }
 
-    // Presses that went to another widget are not this one's to take.
+    // Presses that went to another widget are not this one's to take, nor
+    // are their releases.
     void focusChanged()
     {
-        for (Key &key : keys)
-            key.taken = key.newPresses;
+        for (Key &key : keys) {
+            key.takenPresses = key.newPresses;
+            key.takenReleases = key.lastReleases;
+        }
     }
 
 private:
-    struct Press
+    struct Sent
     {
         std::uint32_t time;
         bool repeat;
@@ -95,10 +97,40 @@ private:
     {
         bool seen = false, released = false;
         std::uint32_t releasedAt = 0;
-        std::deque<Press> presses;
-        // The new presses the server sent, and how many of them a widget took.
-        unsigned long newPresses = 0, taken = 0;
+        std::deque<Sent> presses, releases;
+        // The new presses the server sent and the releases that no press
+        // repeated, and how many of each a widget took.
+        unsigned long newPresses = 0, takenPresses = 0, lastReleases = 0, takenReleases = 0;
     };
+
+    static void remember(std::deque<Sent> &sent, Sent event)
+    {
+        sent.push_back(event);
+        if (sent.size() > 64)
+            sent.pop_front();
+    }
+
+    // Whether the event is one of the server's repeats, and a widget's
+    // taking of it if not.
+    static bool take(const std::deque<Sent> &sent, unsigned long own, unsigned long &taken, const QKeyEvent &event)
+    {
+        // Qt's own events carry the server time: that event, exactly.
+        if (event.timestamp() != 0)
+            for (const Sent &s : sent)
+                if (s.time == event.timestamp()) {
+                    if (!s.repeat && taken < own)
+                        ++taken;
+                    return s.repeat;
+                }
+        // Those handed back without it come in order: one not a repeat for
+        // each the server sent, however late, and a repeat for the rest.
+        if (taken < own) {
+            ++taken;
+            return false;
+        }
+        return true;
+    }
+
     std::array<Key, 256> keys;
 };
 
@@ -121,7 +153,7 @@ void watchKeyRepeats()
 
 bool isRepeat(const QKeyEvent &event)
 {
-    if (!watch || event.type() != QEvent::KeyPress)
+    if (!watch || (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease))
         return event.isAutoRepeat();
     return watch->isRepeat(event);
 }

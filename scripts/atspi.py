@@ -10,8 +10,9 @@ from the keyboard only, with xdotool.
   atspi.py series   plays a whole one- and two-dimensional series and the
                     reveal, for a screen reader to listen to
   atspi.py click    clicks the seventh point, then presses Right
-  atspi.py held     holds Space on a point, then presses it twice quickly;
-                    exits 1 unless that is one verdict, then two
+  atspi.py held     holds Space on Массив1, then presses it twice quickly,
+                    then the same on a point; exits 1 unless that is one
+                    task, then two, and one verdict, then two
   atspi.py exercise plays one one-dimensional exercise by the keys alone:
                     "Массив1", the ten points read, then the minimum and
                     the maximum stepped to and pressed
@@ -475,9 +476,16 @@ def exercise():
 
 def held():
     """Space held on a point for a second and a half: one verdict, whatever
-    the X server repeats meanwhile; then two quick presses: two."""
+    the X server repeats meanwhile; then two quick presses: two. The same
+    on Массив1, whose click says the task: once, then twice."""
     frame = window()
     key("Tab", "Return")  # Массив1
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
+    tasks = notifications(said)
+    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+        ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
+    two_tasks = notifications(said)
     key("shift+Tab")  # back to the chart, on the first point
     said = listen(["object:state-changed:showing"], lambda: subprocess.run(
         ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
@@ -485,7 +493,10 @@ def held():
     said = listen(["object:state-changed:showing"], lambda: subprocess.run(
         ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
     twice = notifications(said)
-    print("held: Space held 1.5 s said %s; two quick presses said %s" % (once, twice))
+    print("held: Space held 1.5 s on Массив1 said %s; two quick presses said %s" % (tasks, two_tasks))
+    print("held: Space held 1.5 s on a point said %s; two quick presses said %s" % (once, twice))
+    if len(tasks) != 1 or len(two_tasks) != 2:
+        fail("a held Space on Массив1 is not one click, or two quick presses not two")
     if len(once) != 1 or len(twice) != 2:
         fail("a held Space is not one press, or two quick presses not two")
 

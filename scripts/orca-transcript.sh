@@ -10,7 +10,8 @@
 # server handed on lasts when espeak-ng's Russian voice says it at 175 words
 # a minute, with and without the keys that Orca echoes, and each exercise's
 # share with their median. With "held", Orca is started again once the
-# program runs, and Space is held on a point, then pressed twice quickly.
+# program runs, and Space is held on Массив1, then pressed twice quickly,
+# and the same on a point.
 # With "click", the seventh point is clicked with the mouse, then Right pressed.
 # With "place", the third point is asked where it is (Orca's "where am I").
 # With "check" instead, it runs the AT-SPI check without Orca, once at each

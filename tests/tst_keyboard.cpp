@@ -307,7 +307,6 @@ void KeyboardTest::checkLabelAndButtonsTakeKeys()
     QCOMPARE(QApplication::focusWidget(), form.Command5.widget());
 }
 
-// "Проверка" is a button to assistive technology, and its press works there.
 void KeyboardTest::heldKeyIsOnePressOfTheXServer_data()
 {
     QTest::addColumn<QString>("where");
@@ -317,28 +316,42 @@ void KeyboardTest::heldKeyIsOnePressOfTheXServer_data()
     // The server's presses: a new one at a time, or, negative, a repeat at minus that time.
     QTest::addColumn<QList<qint32>>("times");
     QTest::addColumn<QString>("handedBack"); // how the widget gets them
-    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("presses"); // of the chart, or clicks of the control
     using T = QList<qint32>;
     const T held{1000, -1500, -1533, -1566}, twice{1000, 1040}, twiceHeld{1000, -1500, 1700, -2200};
-    for (const char *how : {"with no time", "with no time, after the whole hold", "with the time, Qt's flag wrong"}) {
-        QTest::addRow("Space held, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << held << how << 1;
-        QTest::addRow("Space twice, quickly, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65 << twice
-                                                       << how << 2;
-        QTest::addRow("Space held twice, %s", how) << "chart" << Qt::Key_Space << Qt::KeyboardModifiers() << 65
-                                                   << twiceHeld << how << 2;
-        QTest::addRow("Enter held, %s", how) << "chart" << Qt::Key_Return << Qt::KeyboardModifiers() << 36 << held << how << 1;
-        QTest::addRow("Menu held, %s", how) << "chart" << Qt::Key_Menu << Qt::KeyboardModifiers() << 135 << held << how << 1;
-        QTest::addRow("Shift+F10 held, %s", how) << "chart" << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 76
-                                                 << held << how << 1;
-        QTest::addRow("Enter held on Массив1, %s", how) << "Массив1" << Qt::Key_Return << Qt::KeyboardModifiers() << 36
-                                                        << held << how << 1;
+    const Qt::KeyboardModifiers none;
+    for (const char *how : {"with no time", "with no time, after the whole hold", "with the time, Qt's flag wrong",
+                            "with the time and Qt's flag"}) {
+        QTest::addRow("Space held, %s", how) << "chart" << Qt::Key_Space << none << 65 << held << how << 1;
+        QTest::addRow("Space twice, quickly, %s", how) << "chart" << Qt::Key_Space << none << 65 << twice << how << 2;
+        QTest::addRow("Space held twice, %s", how) << "chart" << Qt::Key_Space << none << 65 << twiceHeld << how << 2;
+        QTest::addRow("Enter held, %s", how) << "chart" << Qt::Key_Return << none << 36 << held << how << 1;
+        QTest::addRow("Menu held, %s", how) << "chart" << Qt::Key_Menu << none << 135 << held << how << 1;
+        QTest::addRow("Shift+F10 held, %s", how) << "chart" << Qt::Key_F10 << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                                 << 76 << held << how << 1;
+        QTest::addRow("Enter held on Массив1, %s", how) << "Массив1" << Qt::Key_Return << none << 36 << held << how << 1;
+        // Space presses a button down and its release clicks it.
+        QTest::addRow("Space held on Массив1, %s", how) << "Массив1" << Qt::Key_Space << none << 65 << held << how << 1;
+        QTest::addRow("Space twice, quickly, on Массив1, %s", how) << "Массив1" << Qt::Key_Space << none << 65 << twice
+                                                                   << how << 2;
+        QTest::addRow("Space held twice on Массив1, %s", how) << "Массив1" << Qt::Key_Space << none << 65 << twiceHeld
+                                                              << how << 2;
+        QTest::addRow("Space held on Помощь Линии, %s", how) << "Помощь Линии" << Qt::Key_Space << none << 65 << held
+                                                             << how << 1;
+        QTest::addRow("Space twice, quickly, on Помощь Линии, %s", how) << "Помощь Линии" << Qt::Key_Space << none << 65
+                                                                        << twice << how << 2;
+        QTest::addRow("Enter held on Помощь Линии, %s", how) << "Помощь Линии" << Qt::Key_Return << none << 36 << held
+                                                             << how << 0;
+        QTest::addRow("Space held on Проверка, %s", how) << "Проверка" << Qt::Key_Space << none << 65 << held << how
+                                                         << 1;
     }
 }
 
-// However late a press reaches the widget, and whatever Qt's flag says, a
-// press that the X server sent as a repeat presses nothing; a new one, however
-// quick, presses. The key events that the accessibility bridge hands back
-// while a screen reader listens carry no time and no flag.
+// However late a key event reaches the widget, and whatever Qt's flag says,
+// a press that the X server sent as a repeat presses nothing, nor does the
+// release before it click; a new one, however quick, presses. The key events
+// that the accessibility bridge hands back while a screen reader listens
+// carry no time and no flag.
 void KeyboardTest::heldKeyIsOnePressOfTheXServer()
 {
     QFETCH(QString, where);
@@ -352,34 +365,58 @@ void KeyboardTest::heldKeyIsOnePressOfTheXServer()
     showChart600(form);
     oneDimensional(form);
     focusByTab(form);
-    QWidget *widget = where == "chart" ? form.Picture1.widget() : form.Command1.widget();
+    if (where == "Проверка")
+        pressChart(form, 0, 0, Qt::RightButton);
+    QWidget *widget = where == "chart"          ? form.Picture1.widget()
+                      : where == "Массив1"      ? form.Command1.widget()
+                      : where == "Помощь Линии" ? form.Check1.widget()
+                                                : form.Label3.widget();
     widget->setFocus(Qt::TabFocusReason);
+    const bool ticked = form.Check1.value() == 1;
     QSignalSpy chartPresses(form.Picture1.widget(), SIGNAL(pressedAt(std::int16_t, double, double)));
-    QSignalSpy clicks(form.Command1.widget(), SIGNAL(clicked(bool)));
-    const auto handBack = [&](quint32 time) {
-        QKeyEvent event(QEvent::KeyPress, press, modifiers, quint32(code), 0, 0);
-        if (handedBack.startsWith("with the time"))
-            event.setTimestamp(time);
-        QApplication::sendEvent(widget, &event);
+    QSignalSpy clicks(where == "chart" ? form.Command1.widget() : widget, SIGNAL(clicked(bool)));
+    struct Sent
+    {
+        bool press, repeat;
+        quint32 time;
     };
-    QList<quint32> pressed;
+    QList<Sent> sent;
+    const auto fromServer = [&](bool isPress, bool repeat, quint32 time) {
+        fromXServer(quint8(code), isPress, time);
+        sent.append({isPress, repeat, time});
+    };
+    const auto handBack = [&] {
+        for (const Sent &s : std::as_const(sent)) {
+            QKeyEvent event(s.press ? QEvent::KeyPress : QEvent::KeyRelease, press, modifiers, quint32(code), 0, 0,
+                            QString(), s.repeat && handedBack.endsWith("Qt's flag"));
+            if (handedBack.startsWith("with the time"))
+                event.setTimestamp(s.time);
+            QApplication::sendEvent(widget, &event);
+        }
+        sent.clear();
+    };
+    const bool inStep = !handedBack.contains("after");
     quint32 last = 0;
     for (const qint32 time : std::as_const(times)) {
         // The server sends a repeat as a release and a press at one time.
         const quint32 at = quint32(std::abs(time));
-        if (time < 0 || last != 0)
-            fromXServer(quint8(code), false, time < 0 ? at : (last + at) / 2);
-        fromXServer(quint8(code), true, at);
+        if (time < 0) {
+            fromServer(false, true, at);
+        } else if (last != 0) {
+            fromServer(false, false, (last + at) / 2);
+            if (inStep)
+                handBack();
+        }
+        fromServer(true, time < 0, at);
         last = at;
-        pressed << at;
-        if (!handedBack.contains("after"))
-            handBack(at);
+        if (inStep)
+            handBack();
     }
-    fromXServer(quint8(code), false, last + 20);
-    if (handedBack.contains("after"))
-        for (quint32 time : std::as_const(pressed))
-            handBack(time);
+    fromServer(false, false, last + 20);
+    handBack();
     QCOMPARE(where == "chart" ? chartPresses.size() : clicks.size(), presses);
+    if (where == "Помощь Линии")
+        QCOMPARE(form.Check1.value() == 1, ticked != (presses % 2 == 1));
 }
 
 void KeyboardTest::heldKeyOnAButtonPressesOnce_data()
@@ -415,6 +452,7 @@ void KeyboardTest::heldKeyOnAButtonPressesOnce()
     QCOMPARE(announced().size(), 1);
 }
 
+// "Проверка" is a button to assistive technology, and its press works there.
 void KeyboardTest::checkLabelIsAButton()
 {
     TestForm form;

@@ -22,11 +22,44 @@ namespace platform {
 QPalette windowPalette();
 QFont captionFont(double points);
 
-// A check box whose caption wraps onto a second line when it is too long for the box.
-class WrappingCheckBox : public QCheckBox
+// A held Space presses a button once, as a held mouse button does: Qt's
+// button clicks at each release it does not know for a repeat's.
+template <typename Button>
+class HeldSpacePressesOnce : public Button
 {
 public:
-    using QCheckBox::QCheckBox;
+    using Button::Button;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Asked of every press, in order, as isRepeat needs.
+        if (pressesButton(*event) && isRepeat(*event))
+            event->accept();
+        else
+            Button::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (pressesButton(*event) && isRepeat(*event))
+            event->accept();
+        else
+            Button::keyReleaseEvent(event);
+    }
+
+private:
+    // The keys that Qt's buttons press on.
+    static bool pressesButton(const QKeyEvent &event)
+    {
+        return event.key() == Qt::Key_Space || event.key() == Qt::Key_Select;
+    }
+};
+
+// A check box whose caption wraps onto a second line when it is too long for the box.
+class WrappingCheckBox : public HeldSpacePressesOnce<QCheckBox>
+{
+public:
+    using HeldSpacePressesOnce::HeldSpacePressesOnce;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,10 +68,10 @@ protected:
 
 // Enter presses a button that has the keyboard's focus, as Space does.
 template <typename Button>
-class EnterPresses : public Button
+class EnterPresses : public HeldSpacePressesOnce<Button>
 {
 public:
-    using Button::Button;
+    using HeldSpacePressesOnce<Button>::HeldSpacePressesOnce;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -46,7 +79,7 @@ protected:
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isRepeat(*event))
             Button::click();
         else
-            Button::keyPressEvent(event);
+            HeldSpacePressesOnce<Button>::keyPressEvent(event);
     }
 };
 
