@@ -445,6 +445,7 @@ def series():
     key("Return", "Tab", "Return")  # MIN, MAX
     key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Очистить
     key("shift+Tab", "shift+Tab", "shift+Tab", "Right", "Right", "space")  # the bare chart: nothing to step through or press
+    key("F1")  # the chart's keys
     key("Tab", "Tab", "Return")  # Массив2
     key("shift+Tab", "shift+Tab")  # back to the chart
     answer(100)
