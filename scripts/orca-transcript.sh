@@ -139,7 +139,7 @@ if [ "$mode" != check ]; then
         size=$now
     done
     # What Orca said, without the keys it echoed (in Russian too).
-    keys='^(tab|return|space|left shift|shift|right|left|up|down|menu|home|end|табуляция|ввод|пробел|левый shift|shift|вправо|влево|вверх|вниз|меню|home|end) ?$'
+    keys='^(tab|return|space|f1|left shift|shift|right|left|up|down|menu|home|end|табуляция|ввод|пробел|левый shift|shift|вправо|влево|вверх|вниз|меню|home|end) ?$'
     sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*/\1/p" "$session/orca.log" | grep -v -i -E "$keys"
     echo
     echo "What the speech server handed on to be spoken, and the phonemes of the Russian voice:"
