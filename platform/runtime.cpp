@@ -40,15 +40,19 @@ void keepFreedMemory()
     // keep what is freed at its top, up to a few frames of the largest screen.
     // Offscreen, whose backing store is such a block, Resize by one pixel
     // took 78 ms at 7680 x 4320 without this against 16 ms with it, and
-    // 1.16x as long at 3840 x 2160; under Xvfb no handler differed beyond
-    // the noise, and the peak at 4K was some 4 MB lower without it.
+    // 1.16x as long at 3840 x 2160. Under Xvfb Qt allocates 104 MB at 8K to
+    // copy the chart under a paint event's many changed tiles: "Помощь
+    // Линии" there took 1.07-1.15x as long without this, in three sittings.
+    // The 4K peak was some 2 MB lower without it (75.7 against 77.5 MB,
+    // medians of twelve runs, each build's runs 5 MB apart).
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 #endif
 }
 
 // Back at 988 x 583 after a trip to 8K the program kept 48 MB resident
-// under Xvfb without this and the setting above, and 34 MB with both.
+// under Xvfb without this and the setting above, and 34 MB with this,
+// with the setting or without it.
 void returnFreedMemory()
 {
 #if defined(__GLIBC__)
