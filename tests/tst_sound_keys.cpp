@@ -35,6 +35,8 @@ private slots:
     void soundKeysLeaveTheExerciseAlone_data();
     void soundKeysLeaveTheExerciseAlone();
     void mSaysWhetherSoundIsOn();
+    void rSaysWhereThePointIs_data();
+    void rSaysWhereThePointIs();
     void letterKeysByTheirPlace_data();
     void letterKeysByTheirPlace();
 };
@@ -113,6 +115,32 @@ void SoundKeysTest::mSaysWhetherSoundIsOn()
         QTest::keyClick(chart, Qt::Key_M);
     QTest::keyClick(chart, Qt::Key_M, Qt::ControlModifier);
     QCOMPARE(said, (QStringList{"Звук выключен", "Звук включён", "Звук выключен"}));
+}
+
+void SoundKeysTest::rSaysWhereThePointIs_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a row: the third point") << false << QList<int>{Qt::Key_Right, Qt::Key_Right} << "Запомнена точка 3";
+    QTest::newRow("a grid: a line down, a place on") << true << QList<int>{Qt::Key_Down, Qt::Key_Right}
+                                                      << "Запомнена строка 2, столбец 2";
+}
+
+void SoundKeysTest::rSaysWhereThePointIs()
+{
+    QFETCH(bool, grid);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, expected);
+    TestForm form;
+    showAt(form, 1000, 600);
+    grid ? form.Command2_Click() : form.Command1_Click();
+    QWidget *chart = form.Picture1.widget();
+    for (const int key : keys)
+        QTest::keyClick(chart, Qt::Key(key));
+    said.clear();
+    QTest::keyClick(chart, Qt::Key_R);
+    QCOMPARE(said, QStringList{expected});
 }
 
 void SoundKeysTest::letterKeysByTheirPlace_data()
