@@ -181,8 +181,9 @@ def check():
     if len(found) != 10:
         fail("%d points after Массив1" % len(found))
     for k, (name, value, box) in enumerate(found):
-        if not re.fullmatch(r"(минус )?\d+, точка %d" % (k + 1), name):
-            fail("point %d is called %r" % (k + 1, name))
+        # In a row the name is the value; the place is the place in the list.
+        if not re.fullmatch(r"(минус )?\d+", name) or chart(frame)[k].getIndexInParent() != k:
+            fail("point %d is called %r, at %d in its list" % (k + 1, name, chart(frame)[k].getIndexInParent()))
         if not -100 <= value <= 100 or box.width <= 0 or box.height <= 0:
             fail("point %d: value %d, extents %s" % (k + 1, value, box))
     if not found[0][2].x < found[1][2].x < found[9][2].x:
