@@ -139,8 +139,8 @@ private slots:
     void heldKeyPressesOnce();
     void cursorStaysOnTheSamePoints_data();
     void cursorStaysOnTheSamePoints();
-    void taskSaidOnlyWhenItChanges_data();
-    void taskSaidOnlyWhenItChanges();
+    void eachNewExerciseSaysItsTask_data();
+    void eachNewExerciseSaysItsTask();
     void childrenChangedAreTold();
     void chartSaysHowToStart_data();
     void chartSaysHowToStart();
@@ -872,7 +872,9 @@ void KeyboardTest::cursorStaysOnTheSamePoints()
     QCOMPARE(chart->indexOfChild(chart->focusChild()), slot - 1);
 }
 
-void KeyboardTest::taskSaidOnlyWhenItChanges_data()
+// Each new exercise says its task, the same or not, and each verdict and
+// score is said each time; the help lines and the points say nothing.
+void KeyboardTest::eachNewExerciseSaysItsTask_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("said");
@@ -892,7 +894,7 @@ void KeyboardTest::taskSaidOnlyWhenItChanges_data()
                                                           "Правильных ответов 0. Ошибок 0. Нажмите Проверка"};
 }
 
-void KeyboardTest::taskSaidOnlyWhenItChanges()
+void KeyboardTest::eachNewExerciseSaysItsTask()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, said);
