@@ -72,6 +72,8 @@ void Canvas::scheduleUpdate()
 // Everything drawn in one handler is shown at once: many small update()
 // calls would make the widget's dirty region slow to grow. The changed
 // tiles come in Qt's own order of a region, so each is appended to it.
+// Updating the whole chart instead made a rejected press 10× and "MIN"
+// 36× as slow at 4K on a real X server.
 void Canvas::updateChanged()
 {
     updateScheduled = false;
