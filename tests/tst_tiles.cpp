@@ -4,6 +4,8 @@
 
 #include "platform/drawing/tiles.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using platform::Tiles;
@@ -50,6 +52,8 @@ private slots:
     void resizingKeepsWhatStillFits();
     void coverSplitsDrawnFromBlank();
     void keptTilesStayKeptUntilDrawnOn();
+    void aLineMarksEveryTileItInks_data();
+    void aLineMarksEveryTileItInks();
 };
 
 void TilesTest::drawingFillsOnlyBlankTiles_data()
@@ -188,6 +192,45 @@ void TilesTest::keptTilesStayKeptUntilDrawnOn()
     QVERIFY(tiles.isKept(0, 0));
     tiles.resize(QSize(100, 70));
     QVERIFY(!tiles.isKept(0, 0));
+}
+
+void TilesTest::aLineMarksEveryTileItInks_data()
+{
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<int>("width");
+    QTest::newRow("along a column's edge") << QPointF(32, 5) << QPointF(32, 60) << 2;
+    QTest::newRow("along a row's edge") << QPointF(5, 32) << QPointF(95, 32) << 2;
+    QTest::newRow("a pixel short of a column's edge") << QPointF(63, 5) << QPointF(63, 60) << 3;
+    // The pen reaches past the row its middle has crossed into, here near a column's edge.
+    QTest::newRow("shallow, downwards across a row's edge") << QPointF(30, 29) << QPointF(99, 36) << 5;
+    QTest::newRow("shallow, upwards across a row's edge") << QPointF(30, 36) << QPointF(99, 29) << 5;
+    QTest::newRow("shallow, from the left edge across a row's") << QPointF(0, 29) << QPointF(99, 36) << 5;
+    QTest::newRow("slanting across tile corners") << QPointF(1, 1) << QPointF(99, 69) << 3;
+    QTest::newRow("steep, upwards") << QPointF(31, 69) << QPointF(34, 0) << 1;
+    QTest::newRow("thick, right to left") << QPointF(97, 10) << QPointF(3, 60) << 5;
+    QTest::newRow("no length, a round cap") << QPointF(64, 32) << QPointF(64, 32) << 4;
+}
+
+// A tile the pen inks but the tiles do not mark shows blank on the screen.
+void TilesTest::aLineMarksEveryTileItInks()
+{
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(int, width);
+    QImage inked(100, 70, QImage::Format_RGB32);
+    inked.fill(Qt::white);
+    QPainter painter(&inked);
+    painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(from, to);
+    painter.end();
+    Tiles tiles = surface();
+    // As the canvas reaches: half the pen's width and a pixel.
+    tiles.drawLine(from, to, width / 2.0 + 1);
+    for (int y = 0; y < inked.height(); ++y)
+        for (int x = 0; x < inked.width(); ++x)
+            if (inked.pixel(x, y) != QColor(Qt::white).rgb() && !tiles.isDrawn(QPoint(x, y)))
+                QFAIL(qPrintable(QString("pixel (%1, %2) inked in an unmarked tile").arg(x).arg(y)));
 }
 
 QTEST_APPLESS_MAIN(TilesTest)
