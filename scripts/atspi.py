@@ -481,20 +481,19 @@ def held():
     the X server repeats meanwhile; then two quick presses: two. The same
     on Массив1, whose click says the task: once, then twice."""
     frame = window()
+
+    def hold_then_twice():
+        said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+            ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
+        held_said = notifications(said)
+        said = listen(["object:state-changed:showing"], lambda: subprocess.run(
+            ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
+        return held_said, notifications(said)
+
     key("Tab", "Return")  # Массив1
-    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
-        ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
-    tasks = notifications(said)
-    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
-        ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
-    two_tasks = notifications(said)
+    tasks, two_tasks = hold_then_twice()
     key("shift+Tab")  # back to the chart, on the first point
-    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
-        ["sh", "-c", "xdotool keydown space; sleep 1.5; xdotool keyup space"], check=True), seconds=3.0)
-    once = notifications(said)
-    said = listen(["object:state-changed:showing"], lambda: subprocess.run(
-        ["xdotool", "key", "--delay", "40", "space", "space"], check=True), seconds=2.0)
-    twice = notifications(said)
+    once, twice = hold_then_twice()
     print("held: Space held 1.5 s on Массив1 said %s; two quick presses said %s" % (tasks, two_tasks))
     print("held: Space held 1.5 s on a point said %s; two quick presses said %s" % (once, twice))
     if len(tasks) != 1 or len(two_tasks) != 2:
