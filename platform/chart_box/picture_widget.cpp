@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -368,8 +367,8 @@ void PictureWidget::compare()
 
 void PictureWidget::judged(Verdict verdict)
 {
-    if (pressing)
-        verdicts.push_back(verdict);
+    if (verdicts)
+        verdicts->push_back(verdict);
 }
 
 // A right press asks for the score, not about a point: where nothing is
@@ -385,12 +384,11 @@ void PictureWidget::pressPoint(int index, std::int16_t button, PressFrom from)
 template <typename Handle>
 void PictureWidget::press(PressFrom from, Handle handle)
 {
-    verdicts.clear();
-    {
-        const QScopedValueRollback inPress(pressing, true);
-        handle();
-    }
-    answer(from, verdicts);
+    verdicts.emplace();
+    handle();
+    const std::vector<Verdict> judged = std::move(*verdicts);
+    verdicts.reset();
+    answer(from, judged);
 }
 
 // The one place that decides what a press's verdicts sound like. The keys

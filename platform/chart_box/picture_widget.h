@@ -123,9 +123,8 @@ private:
     template <typename Handle>
     void press(PressFrom from, Handle handle);
     void answer(PressFrom from, const std::vector<Verdict> &judged);
-    // While a press is being handled, and what was judged of it.
-    bool pressing = false;
-    std::vector<Verdict> verdicts;
+    // What was judged of the press being handled, while one is.
+    std::optional<std::vector<Verdict>> verdicts;
 };
 
 } // namespace platform
