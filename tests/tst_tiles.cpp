@@ -225,8 +225,7 @@ void TilesTest::aLineMarksEveryTileItInks()
     painter.drawLine(from, to);
     painter.end();
     Tiles tiles = surface();
-    // As the canvas reaches: half the pen's width and a pixel.
-    tiles.drawLine(from, to, width / 2.0 + 1);
+    tiles.drawLine(from, to, width);
     for (int y = 0; y < inked.height(); ++y)
         for (int x = 0; x < inked.width(); ++x)
             if (inked.pixel(x, y) != QColor(Qt::white).rgb() && !tiles.isDrawn(QPoint(x, y)))

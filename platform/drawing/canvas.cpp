@@ -47,15 +47,9 @@ void Canvas::dot(QPoint corner, int width, QColor ink)
     add({Mark::Dot, ink.rgb(), width, corner, corner, QRect(corner, QSize(width, width)), {}});
 }
 
-// The pen reaches half its width beyond the line, and a round cap as far past its ends.
-static double reachOf(int width)
-{
-    return width / 2.0 + 1;
-}
-
 void Canvas::line(QPointF from, QPointF to, int width, QColor ink)
 {
-    const double reach = reachOf(width);
+    const double reach = Tiles::reach(width);
     const QRect area = QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
     add({Mark::Line, ink.rgb(), width, from, to, area, {}});
 }
@@ -73,7 +67,7 @@ void Canvas::add(Mark mark)
     if (!drawable)
         return;
     if (mark.kind == Mark::Line)
-        tiles.drawLine(mark.from, mark.to, reachOf(mark.width));
+        tiles.drawLine(mark.from, mark.to, mark.width);
     else
         tiles.draw(mark.area);
     marked |= mark.area & rect();

@@ -68,10 +68,17 @@ void Tiles::draw(const QRect &area)
         mark(row, tiles.left(), tiles.right());
 }
 
+// The pen reaches half its width beyond the line, and a round cap as far past its ends.
+double Tiles::reach(int penWidth)
+{
+    return penWidth / 2.0 + 1;
+}
+
 // Only the tiles within reach of the segment, row by row of tiles: a
 // slanting help line meets a few tiles of each row its box spans.
-void Tiles::drawLine(QPointF from, QPointF to, double reach)
+void Tiles::drawLine(QPointF from, QPointF to, int penWidth)
 {
+    const double reach = Tiles::reach(penWidth);
     const QRect box = span(QRectF(from, to).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect());
     changedSpan |= box;
     pendingSpan |= box;

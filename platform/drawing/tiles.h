@@ -33,8 +33,11 @@ public:
 
     // Marks the tiles that meet the area as about to be drawn on, and changed.
     void draw(const QRect &area);
-    // The same for the tiles within reach of a segment.
-    void drawLine(QPointF from, QPointF to, double reach);
+    // The same for the tiles within reach of a segment drawn with a round
+    // pen of this width.
+    void drawLine(QPointF from, QPointF to, int penWidth);
+    // How far such a pen reaches beyond the segment.
+    static double reach(int penWidth);
     // The tiles marked by draw() in these rows, told whether they held
     // drawing before; settlePending() makes them all hold drawing.
     template <typename Visit>
